@@ -48,9 +48,3 @@ TEST(PgCluster, StopsAndFreesItsPort) {
 
 }  // namespace
 }  // namespace testsupport
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new testsupport::PgEnvironment);
-    return RUN_ALL_TESTS();
-}
