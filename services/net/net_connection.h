@@ -80,6 +80,17 @@ struct TServerAnswer {
     bool Failed() const { return Error.has_value(); }
 };
 
+// How requests travel. HTTP unless a transport is set; the server side offers an
+// in-process one for local use (a command line working on a local database).
+class TRpcTransport {
+  public:
+    virtual ~TRpcTransport() = default;
+    // Sends one JSON-RPC request and gives the response object. Throws EServerError
+    // (RpcError::TransportFailure) when no answer came back.
+    virtual nlohmann::json Send(const nlohmann::json& request, const std::string& token) = 0;
+};
+
+// Not thread-safe: one connection belongs to one thread (the forms' UI thread).
 class TNetConnection {
   public:
     explicit TNetConnection(std::string name = {});
@@ -121,6 +132,9 @@ class TNetConnection {
 
     // Calls a method of the server object. Connects first when not connected.
     TServerAnswer Call(std::string_view method, const std::vector<TRpcArg>& args = {});
+
+    // Replaces HTTP with another transport (nullptr: back to HTTP). Disconnects.
+    void SetTransport(std::shared_ptr<TRpcTransport> transport);
 
     struct Impl;
 
