@@ -67,6 +67,10 @@ std::optional<std::string> Connection::QueryText(std::string_view sql,
     return statement->OptText(0);
 }
 
+std::string Connection::PasswordVerifier(const std::string&, const std::string&) {
+    throw DbError("this database has no roles");
+}
+
 Transaction::~Transaction() {
     if (done_) return;
     try {

@@ -97,6 +97,10 @@ class Connection {
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual bool InTransaction() const = 0;
+
+    // PostgreSQL: the SCRAM-SHA-256 verifier of a role's password, computed here so that
+    // the password itself never travels in SQL. DbError in SQLite (no roles).
+    virtual std::string PasswordVerifier(const std::string& role, const std::string& password);
 };
 
 // Rolls back on destruction unless committed.

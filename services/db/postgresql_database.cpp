@@ -14,7 +14,6 @@ namespace svc::db {
 namespace {
 
 constexpr Oid kInt8Oid = 20;
-constexpr Oid kFloat8Oid = 701;
 
 std::string ErrorOf(PGconn* conn) {
     std::string text = PQerrorMessage(conn);
@@ -147,7 +146,8 @@ class PgStatement : public Statement {
                 auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *real);
                 texts[i].assign(buffer, end);
                 pointers[i] = texts[i].c_str();
-                types[i] = kFloat8Oid;
+                // Typed by its use, like text: a fraction bound to an integer column is
+                // refused instead of silently rounded.
             }
         }
         if (name_.empty()) {
@@ -228,6 +228,15 @@ class PgConnection : public Connection {
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) ExecuteScript("ROLLBACK");
     }
     bool InTransaction() const override { return inTransaction_; }
+
+    std::string PasswordVerifier(const std::string& role, const std::string& password) override {
+        char* verifier =
+            PQencryptPasswordConn(conn_, password.c_str(), role.c_str(), "scram-sha-256");
+        if (!verifier) throw DbError("PostgreSQL: cannot encrypt the password: " + ErrorOf(conn_));
+        std::string text = verifier;
+        PQfreemem(verifier);
+        return text;
+    }
 
   private:
     PGconn* conn_ = nullptr;
