@@ -7,7 +7,7 @@
 
 #include "services/net/rpc_protocol.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 struct RpcServer::Impl {
     std::unique_ptr<httplib::Server> http;
@@ -110,4 +110,4 @@ void RpcServer::Stop() {
     impl_->http.reset();
 }
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc
