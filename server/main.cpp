@@ -18,6 +18,8 @@
 #include "server/rpc/session_table.h"
 #include "server/storage/init_database.h"
 #include "server/storage/operator_directory_db.h"
+#include "server/storage/schema.h"
+#include "services/db/database.h"
 #include "services/settings/settings.h"
 
 namespace {
@@ -62,11 +64,34 @@ int RunInit(const svc::TSettings& settings, bool demo) {
     return 0;
 }
 
+// Serving a database that init has not brought up to date would fail call by call.
+void CheckSchema(const std::string& url) {
+    svc::db::OpenOptions readOnly;
+    readOnly.readOnly = true;
+    std::unique_ptr<svc::db::Connection> db = svc::db::Open(url, readOnly);
+    int version = storage::SchemaVersion(*db);
+    if (version < storage::LatestSchemaVersion())
+        throw std::runtime_error(
+            "database " + svc::MaskSecrets(url) +
+            (version == 0 ? " has no receivables schema"
+                          : " has an older schema (version " + std::to_string(version) + ")") +
+            ": run retorno-server init first");
+}
+
 int RunServe(const svc::TSettings& settings, const std::string& listenText) {
     rpc::LogLevel level = rpc::ParseLogLevel(settings.LogLevel()).value_or(rpc::LogLevel::Info);
     rpc::CallLog log(std::clog, level);
     Listen listen =
         listenText.empty() ? Listen{"127.0.0.1", settings.ServerPort()} : ParseListen(listenText);
+
+    rpc::RpcServerOptions options;
+    options.listenAddress = listen.address;
+    options.port = listen.port;
+    options.tlsCert = settings.TlsCert();
+    options.tlsKey = settings.TlsKey();
+    options.maxRequestBytes = settings.RpcMaxRequestBytes();
+    rpc::RpcServer::CheckOptions(options);
+    CheckSchema(settings.DatabaseUrl());
 
     storage::DbOperatorDirectory directory(settings.DatabaseUrl());
     rpc::MethodRegistry registry;
@@ -75,13 +100,6 @@ int RunServe(const svc::TSettings& settings, const std::string& listenText) {
     // Until then the server answers the connection check and Login only.
     rpc::SessionTable sessions(std::chrono::minutes(settings.SessionIdleMinutes()));
     rpc::Dispatcher dispatcher(registry, directory, sessions, log, kServerObject);
-
-    rpc::RpcServerOptions options;
-    options.listenAddress = listen.address;
-    options.port = listen.port;
-    options.tlsCert = settings.TlsCert();
-    options.tlsKey = settings.TlsKey();
-    options.maxRequestBytes = settings.RpcMaxRequestBytes();
 
     // Signals are taken by this thread only: block them before the workers start.
     sigset_t stopSignals;

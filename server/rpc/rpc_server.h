@@ -30,6 +30,9 @@ class RpcServer {
     RpcServer(const RpcServer&) = delete;
     RpcServer& operator=(const RpcServer&) = delete;
 
+    // Throws std::runtime_error for options Start would refuse before binding (TLS files).
+    static void CheckOptions(const RpcServerOptions& options);
+
     // Binds and serves on a thread of its own; returns the port once it accepts
     // connections. Throws std::runtime_error (bad TLS files, address in use).
     int Start();
