@@ -63,13 +63,16 @@ class TRpcArg {
     Kind ArgKind() const { return kind_; }
     // The argument as it goes on the wire.
     nlohmann::json ToWire() const;
+    // Appends its JSON text (invalid UTF-8 replaced, not refused).
+    void AppendWire(std::string& out) const;
     std::string* RefTarget() const { return ref_; }
 
   private:
-    TRpcArg(Kind kind, nlohmann::json wire, std::string* ref = nullptr)
-        : kind_(kind), wire_(std::move(wire)), ref_(ref) {}
+    TRpcArg(Kind kind, nlohmann::json wire, std::string* ref = nullptr);
     Kind kind_;
-    nlohmann::json wire_;
+    // Shared, so that copying an argument (as an initializer list does) never copies a
+    // large packet.
+    std::shared_ptr<const nlohmann::json> wire_;
     std::string* ref_;
 };
 
@@ -82,12 +85,20 @@ struct TServerAnswer {
 
 // How requests travel. HTTP unless a transport is set; the server side offers an
 // in-process one for local use (a command line working on a local database).
+struct TRpcRequest {
+    long long Id;
+    std::string_view Method;
+    const std::vector<TRpcArg>& Args;
+    // The request as one JSON object.
+    nlohmann::json ToJson() const;
+};
+
 class TRpcTransport {
   public:
     virtual ~TRpcTransport() = default;
     // Sends one JSON-RPC request and gives the response object. Throws EServerError
     // (RpcError::TransportFailure) when no answer came back.
-    virtual nlohmann::json Send(const nlohmann::json& request, const std::string& token) = 0;
+    virtual nlohmann::json Send(const TRpcRequest& request, const std::string& token) = 0;
 };
 
 // Not thread-safe: one connection belongs to one thread (the forms' UI thread).
