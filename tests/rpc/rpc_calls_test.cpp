@@ -33,6 +33,47 @@ TEST_F(RpcTest, AnswerCarriesEveryArgumentKindAsTheServerDecodedIt) {
     EXPECT_TRUE(v["datetime"].is_null());
 }
 
+TEST_F(RpcTest, TablesTravelAsPacketsBothWays) {
+    Start();
+    auto net = LoggedIn();
+    svc::TClientDataSet cdsRetorno("cdsRetorno");
+    cdsRetorno.AddField("CDLINHA", svc::FieldType::FixedString, 10, "Linha");
+    cdsRetorno.AddField("DTPAGAMENTO", svc::FieldType::DateTime, 0, "Dt. Pagamento");
+    cdsRetorno.AddField("VRPAGO", svc::FieldType::Float, 0, "Valor Pago");
+    cdsRetorno.AddField("SITUACAO", svc::FieldType::String, 2);
+    cdsRetorno.CreateDataSet();
+    const double paid[] = {1234.56, 0.1 + 0.2, -5};
+    for (int i = 0; i < 3; ++i) {
+        cdsRetorno.Append();
+        cdsRetorno.FieldByName("CDLINHA").SetString("000000000" + std::to_string(i + 2));
+        if (i != 1) cdsRetorno.FieldByName("DTPAGAMENTO").SetDateTime(45000.0 + i + 0.5);
+        cdsRetorno.FieldByName("VRPAGO").SetFloat(paid[i]);
+        cdsRetorno.Post();
+    }
+
+    nlohmann::json answer =
+        CheckResultServ(net->Call("Validate", {TRpcArg::Packet(cdsRetorno)}), true, 0);
+    ASSERT_TRUE(answer.is_array());
+    cdsRetorno.LoadFromPacket(answer[0]);
+    svc::TClientDataSet cdsOcorrencia;
+    cdsOcorrencia.LoadFromPacket(answer[1]);
+
+    ASSERT_EQ(cdsRetorno.RecordCount(), 3);
+    EXPECT_EQ(cdsRetorno.FieldByName("CDLINHA").DisplayLabel, "Linha");  // kept on loading
+    EXPECT_EQ(cdsRetorno.FieldByName("CDLINHA").DataType(), svc::FieldType::FixedString);
+    int i = 0;
+    for (cdsRetorno.First(); !cdsRetorno.Eof(); cdsRetorno.Next(), ++i) {
+        EXPECT_EQ(cdsRetorno.FieldByName("SITUACAO").AsString(), "S");
+        EXPECT_EQ(cdsRetorno.FieldByName("VRPAGO").AsFloat(), paid[i]);  // exactly
+        EXPECT_EQ(cdsRetorno.FieldByName("DTPAGAMENTO").IsNull(), i == 1);
+        if (i != 1) EXPECT_EQ(cdsRetorno.FieldByName("DTPAGAMENTO").AsDateTime(), 45000.5 + i);
+    }
+    ASSERT_EQ(cdsOcorrencia.RecordCount(), 3);
+    cdsOcorrencia.Last();
+    EXPECT_EQ(cdsOcorrencia.FieldByName("CDLINHA").AsString(), "0000000004");
+    EXPECT_EQ(cdsOcorrencia.FieldByName("DSERRCNABR").AsString(), "Título liquidado");
+}
+
 TEST_F(RpcTest, ByReferenceTextsComeBackUpdated) {
     Start();
     auto net = LoggedIn();
