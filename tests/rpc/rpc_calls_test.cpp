@@ -85,6 +85,46 @@ TEST_F(RpcTest, ByReferenceTextsComeBackUpdated) {
     EXPECT_EQ(customers, "");
 }
 
+// The filter's query: 16 arguments, the four lists by reference.
+TEST_F(RpcTest, SixteenArgumentsWithFourListsByReference) {
+    using K = ParamKind;
+    nlohmann::json seen;
+    registry.Add("GetCNABRec",
+                 {K::Text, K::Date, K::Date, K::TextRef, K::TextRef, K::Text, K::Text, K::Date,
+                  K::Date, K::Date, K::Date, K::TextRef, K::TextRef, K::Float, K::Float, K::Text},
+                 [&](CallContext& c) {
+                     seen = {c.Text(0),
+                             *c.Date(1),
+                             *c.Date(2),
+                             c.Ref(3),
+                             c.Ref(4),
+                             c.Text(6),
+                             c.Date(7).has_value(),
+                             c.Ref(11),
+                             c.Float(14),
+                             c.Text(15)};
+                     c.Ref(3) = "DEMO";  // the server may normalise a list
+                     return nlohmann::json::object({{"fields", {}}, {"rows", {}}});
+                 });
+    Start();
+    auto net = LoggedIn();
+    std::string stListOperador = " DEMO ", stListCliente, stListTpBx = "01;02", stListCCorr;
+    auto answer = net->Call(
+        "GetCNABRec",
+        {TRpcArg::Text("01"), TRpcArg::Date(45000), TRpcArg::Date(45001),
+         TRpcArg::TextRef(stListOperador), TRpcArg::TextRef(stListCliente),
+         TRpcArg::Text("0000012"), TRpcArg::Text("0000019"), TRpcArg::Date(svc::kZeroDate),
+         TRpcArg::Date(svc::kZeroDate), TRpcArg::Date(svc::kZeroDate),
+         TRpcArg::Date(svc::kZeroDate), TRpcArg::TextRef(stListTpBx), TRpcArg::TextRef(stListCCorr),
+         TRpcArg::Float(0), TRpcArg::Float(1500.5), TRpcArg::Text("0000000001")});
+    ASSERT_FALSE(answer.Failed()) << answer.Error->what();
+    EXPECT_EQ(seen, nlohmann::json::parse(
+                        R"(["01",45000.0,45001.0," DEMO ","","0000019",false,"01;02",1500.5,
+                            "0000000001"])"));
+    EXPECT_EQ(stListOperador, "DEMO");
+    EXPECT_EQ(stListTpBx, "01;02");
+}
+
 TEST_F(RpcTest, MethodFailureIsReportedByCheckResultServOnly) {
     Start();
     auto net = LoggedIn();
