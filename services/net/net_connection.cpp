@@ -1,6 +1,7 @@
 #include "services/net/net_connection.h"
 
 #include "services/net/http_transport.h"
+#include "services/settings/process_settings.h"
 
 namespace svc {
 
@@ -72,6 +73,16 @@ void TNetConnection::SetTransport(std::shared_ptr<TRpcTransport> transport) {
     impl_->custom = std::move(transport);
 }
 
+// The connection's own CA file, else the tls.ca setting, else the system's store.
+std::string TNetConnection::TrustedCA(const THttpEndpoint& endpoint) const {
+    if (!endpoint.TLS || !CAFile.empty()) return CAFile;
+    try {
+        return ProcessSettings().TlsCa();
+    } catch (const ESettingsError& e) {
+        throw EServerError(RpcError::TransportFailure, e.what());
+    }
+}
+
 void TNetConnection::Connect() {
     if (connected_) return;
     if (OnBeforeConnect) OnBeforeConnect(*this);
@@ -79,8 +90,8 @@ void TNetConnection::Connect() {
         std::shared_ptr<TRpcTransport> transport = impl_->custom;
         if (!transport) {
             THttpEndpoint endpoint = ParseEndpoint(Host, Port, UseTLS);
-            transport = std::make_shared<THttpTransport>(endpoint, CAFile, ConnectTimeoutSeconds,
-                                                         ReadTimeoutSeconds);
+            transport = std::make_shared<THttpTransport>(endpoint, TrustedCA(endpoint),
+                                                         ConnectTimeoutSeconds, ReadTimeoutSeconds);
         }
         std::vector<TRpcArg> args = {TRpcArg::Text(ServerName)};
         TServerAnswer answer = ReadResponse(

@@ -101,6 +101,8 @@ class TRpcTransport {
     virtual nlohmann::json Send(const TRpcRequest& request, const std::string& token) = 0;
 };
 
+struct THttpEndpoint;
+
 // Not thread-safe: one connection belongs to one thread (the forms' UI thread).
 class TNetConnection {
   public:
@@ -116,8 +118,9 @@ class TNetConnection {
     std::string Host;
     int Port = 0;
     bool UseTLS = false;
-    std::string CAFile;  // TLS: the CA bundle that signs the server's certificate; empty =
-                         // the system's store
+    // TLS: the CA file (PEM) that signs the server's certificate; empty = the tls.ca
+    // setting, and without it the system's store.
+    std::string CAFile;
     std::string ServerName = "REC00200.rdmRetornoCNAB";  // the server object
     // When set, a failed Connect leaves Connected() false and reports nothing; otherwise
     // Connect throws EServerError.
@@ -150,6 +153,7 @@ class TNetConnection {
     struct Impl;
 
   private:
+    std::string TrustedCA(const THttpEndpoint& endpoint) const;
     std::string name_;
     bool connected_ = false;
     std::string token_;
