@@ -3,7 +3,7 @@
 #include "server/rpc/password.h"
 #include "services/net/rpc_protocol.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 using svc::RpcError::InternalError;
 using svc::RpcError::InvalidParams;
@@ -164,4 +164,4 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
     }
 }
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

@@ -7,7 +7,7 @@
 #include "server/rpc/dispatcher.h"
 #include "services/net/net_connection.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 class LocalTransport : public svc::TRpcTransport {
   public:
@@ -22,4 +22,4 @@ class LocalTransport : public svc::TRpcTransport {
     std::string operator_;
 };
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

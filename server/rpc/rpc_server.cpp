@@ -7,7 +7,7 @@
 
 #include "services/net/rpc_protocol.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 struct RpcServer::Impl {
     std::unique_ptr<httplib::Server> http;
@@ -60,6 +60,7 @@ int RpcServer::Start() {
     httplib::Server& http = *impl_->http;
     http.set_payload_max_length(options_.maxRequestBytes);
     http.set_keep_alive_max_count(100000);
+    http.set_tcp_nodelay(true);
     http.Post(
         std::string(svc::kRpcPath), [this](const httplib::Request& req, httplib::Response& res) {
             res.set_content(dispatcher_.HandleBody(req.body, BearerToken(req)), "application/json");
@@ -109,4 +110,4 @@ void RpcServer::Stop() {
     impl_->http.reset();
 }
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

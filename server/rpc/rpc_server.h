@@ -8,7 +8,7 @@
 
 #include "server/rpc/dispatcher.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 // The largest request body the server reads. Confirming a return sends the staging table
 // and its occurrences: a packet of 1,000,000 staged lines measures about 390 MB in JSON
@@ -48,4 +48,4 @@ class RpcServer {
     bool tls_ = false;
 };
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

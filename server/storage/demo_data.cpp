@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/storage/password.h"
+#include "server/rpc/password.h"
 
 namespace retorno_server::storage {
 namespace {
@@ -235,7 +235,7 @@ bool LoadDemoData(Connection& db, const DemoOptions& options) {
         return false;
     const std::string today = options.processingDate.empty() ? Today() : options.processingDate;
     const Param password =
-        options.operatorPassword ? Param(HashPassword(*options.operatorPassword)) : nullptr;
+        options.operatorPassword ? Param(rpc::HashPassword(*options.operatorPassword)) : nullptr;
 
     svc::db::Transaction tx(db);
     Loader load(db);

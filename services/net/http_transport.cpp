@@ -64,6 +64,7 @@ THttpTransport::THttpTransport(const THttpEndpoint& endpoint, const std::string&
     impl_->client = std::make_unique<httplib::Client>(url);
     auto& c = *impl_->client;
     c.set_keep_alive(true);
+    c.set_tcp_nodelay(true);
     c.set_connection_timeout(connectTimeout, 0);
     c.set_read_timeout(readTimeout, 0);
     c.set_write_timeout(readTimeout, 0);

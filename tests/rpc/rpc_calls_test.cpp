@@ -3,7 +3,7 @@
 #include "services/net/rpc_protocol.h"
 #include "tests/rpc/rpc_fixture.h"
 
-namespace rpc::testing {
+namespace retorno_server::rpc::testing {
 namespace {
 
 using Consiste::CheckResultServ;
@@ -115,4 +115,4 @@ TEST_F(RpcTest, ConcurrentSessionsEachKeepTheirOperator) {
 }
 
 }  // namespace
-}  // namespace rpc::testing
+}  // namespace retorno_server::rpc::testing

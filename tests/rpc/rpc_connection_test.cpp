@@ -9,7 +9,7 @@
 #include "tests/rpc/rpc_fixture.h"
 #include "tests/rpc/test_cert.h"
 
-namespace rpc::testing {
+namespace retorno_server::rpc::testing {
 namespace {
 
 using svc::EServerError;
@@ -118,4 +118,4 @@ TEST_F(RpcTest, ServerRefusesUnusableTlsFiles) {
 }
 
 }  // namespace
-}  // namespace rpc::testing
+}  // namespace retorno_server::rpc::testing

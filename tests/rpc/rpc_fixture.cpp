@@ -2,7 +2,7 @@
 
 #include "services/net/rpc_protocol.h"
 
-namespace rpc::testing {
+namespace retorno_server::rpc::testing {
 
 void RpcTest::RegisterMethods() {
     using K = ParamKind;
@@ -34,4 +34,4 @@ void RpcTest::RegisterMethods() {
     registry.Add("Whoami", {}, [](CallContext& c) { return c.Operator(); });
 }
 
-}  // namespace rpc::testing
+}  // namespace retorno_server::rpc::testing

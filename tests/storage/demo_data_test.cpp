@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "server/rpc/password.h"
 #include "server/storage/init_database.h"
-#include "server/storage/password.h"
 #include "server/storage/schema.h"
 #include "tests/support/test_databases.h"
 
@@ -87,8 +87,8 @@ TEST_P(DemoDataTest, InitLoadsTheDocumentedDataOnce) {
     const auto hash = db->QueryText("SELECT DSSENHAOPER FROM OPERADOR WHERE CDOPERADOR = 'DEMO'");
     ASSERT_TRUE(hash);
     EXPECT_EQ(hash->rfind("$argon2id$", 0), 0u);
-    EXPECT_TRUE(VerifyPassword(*hash, "s3nha-de-teste"));
-    EXPECT_FALSE(VerifyPassword(*hash, "outra"));
+    EXPECT_TRUE(rpc::VerifyPassword(*hash, "s3nha-de-teste"));
+    EXPECT_FALSE(rpc::VerifyPassword(*hash, "outra"));
 }
 
 TEST_P(DemoDataTest, WithoutThePasswordVariableOperatorsCannotLogIn) {
