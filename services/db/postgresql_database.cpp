@@ -150,14 +150,23 @@ class PgStatement : public Statement {
                 // refused instead of silently rounded.
             }
         }
-        if (name_.empty()) {
-            std::string name = "retorno_s" + std::to_string(++statementCounter);
-            ResultPtr prepared(PQprepare(conn_, name.c_str(), sql_.c_str(), count, types.data()));
-            Check(conn_, prepared, "cannot prepare statement");
-            name_ = std::move(name);
+        // A statement run once costs one round trip; one that runs again is prepared on
+        // the server, with the types of the values of that run.
+        ResultPtr result;
+        if (runs_++ == 0) {
+            result.reset(PQexecParams(conn_, sql_.c_str(), count, types.data(), pointers.data(),
+                                      nullptr, nullptr, 0));
+        } else {
+            if (name_.empty()) {
+                std::string name = "retorno_s" + std::to_string(++statementCounter);
+                ResultPtr prepared(
+                    PQprepare(conn_, name.c_str(), sql_.c_str(), count, types.data()));
+                Check(conn_, prepared, "cannot prepare statement");
+                name_ = std::move(name);
+            }
+            result.reset(
+                PQexecPrepared(conn_, name_.c_str(), count, pointers.data(), nullptr, nullptr, 0));
         }
-        ResultPtr result(
-            PQexecPrepared(conn_, name_.c_str(), count, pointers.data(), nullptr, nullptr, 0));
         Check(conn_, result, "statement failed");
         rows_ = PQresultStatus(result.get()) == PGRES_TUPLES_OK ? PQntuples(result.get()) : 0;
         const char* changed = PQcmdTuples(result.get());
@@ -173,6 +182,7 @@ class PgStatement : public Statement {
     int rows_ = 0;
     int row_ = -1;
     std::int64_t changes_ = 0;
+    int runs_ = 0;
 };
 
 void IgnoreNotice(void*, const char*) {}

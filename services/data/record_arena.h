@@ -1,0 +1,26 @@
+// Fixed-size record blocks carved from large chunks: one allocation per chunk, not per
+// record, and freed blocks are reused.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace svc {
+
+class RecordArena {
+  public:
+    void Reset(std::uint32_t blockSize);  // drops every block
+    std::uint8_t* Allocate();             // zero-filled
+    void Free(std::uint8_t* block);
+    std::uint32_t BlockSize() const { return blockSize_; }
+
+  private:
+    std::uint32_t blockSize_ = 1;
+    std::uint32_t perChunk_ = 1;
+    std::uint32_t usedInChunk_ = 0;
+    std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
+    std::vector<std::uint8_t*> free_;
+};
+
+}  // namespace svc

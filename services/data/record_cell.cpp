@@ -1,0 +1,83 @@
+#include "services/data/record_cell.h"
+
+namespace svc::detail {
+
+std::uint32_t LayOut(const std::vector<FieldSlot*>& slots) {
+    std::uint32_t numbers = 0;
+    for (auto* s : slots)
+        if (s->type != FieldType::String && s->type != FieldType::FixedString)
+            s->nullBit = numbers++;
+    std::uint32_t offset = (numbers + 7) / 8;
+    for (auto* s : slots)
+        if (s->type != FieldType::String && s->type != FieldType::FixedString) {
+            s->offset = offset;
+            offset += 8;
+        }
+    for (auto* s : slots)
+        if (s->type == FieldType::String || s->type == FieldType::FixedString) {
+            s->offset = offset;
+            offset += LengthBytes(s->size) + static_cast<std::uint32_t>(s->size);
+        }
+    return offset == 0 ? 1 : offset;
+}
+
+std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t n = maxBytes;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
+}
+
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0, n = text.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        std::uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= n) return false;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF.
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string Latin1ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace svc::detail

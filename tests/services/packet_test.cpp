@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "services/data/dataset.h"
+#include "services/util/datetime.h"
+#include "tests/services/tables.h"
+
+namespace svc {
+namespace {
+
+using nlohmann::json;
+using SysUtils::EncodeDate;
+using SysUtils::EncodeTime;
+
+class PacketTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::DefineStaging(ds);
+        ds.CreateDataSet();
+        // One record full of edge values, one almost empty.
+        ds.Append();
+        ds.FieldByName("CDLINHA").SetString("0000000001");
+        ds.FieldByName("DTPAGAMENTO")
+            .SetDateTime(EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 999));
+        ds.FieldByName("VRPAGO").SetFloat(0.1 + 0.2);
+        ds.FieldByName("NOSSONUMERO").SetString("Ação 'x' \"y\" |");
+        ds.FieldByName("DTOCORRENCIA").SetDateTime(kZeroDate);
+        ds.Post();
+        ds.Append();
+        ds.FieldByName("CDLINHA").SetString("0000000002");
+        ds.FieldByName("VRPAGO").SetFloat(-1234567890123.45);
+        // Before day 0 the day counts back while the time still counts forward.
+        ds.FieldByName("DTPAGAMENTO")
+            .SetDateTime(SysUtils::ComposeDateTime(EncodeDate(1899, 12, 29), EncodeTime(6, 0, 0)));
+        ds.Post();
+    }
+    void ExpectSameContent(TClientDataSet& a, TClientDataSet& b) {
+        ASSERT_EQ(a.FieldCount(), b.FieldCount());
+        ASSERT_EQ(a.RecordCount(), b.RecordCount());
+        a.First();
+        b.First();
+        for (; !a.Eof(); a.Next(), b.Next())
+            for (int i = 0; i < a.FieldCount(); ++i) {
+                const TField& fa = a.Fields(i);
+                const TField& fb = b.Fields(i);
+                EXPECT_EQ(fa.FieldName(), fb.FieldName());
+                EXPECT_EQ(fa.DataType(), fb.DataType());
+                EXPECT_EQ(fa.Size(), fb.Size());
+                EXPECT_EQ(fa.GetValue(), fb.GetValue())
+                    << fa.FieldName() << " of record " << a.RecNo();
+            }
+    }
+    TClientDataSet ds{"cdsRetorno"};
+};
+
+TEST_F(PacketTest, JsonShape) {
+    json p = ds.ToPacket();
+    EXPECT_EQ(p["fields"][0], json::parse(R"({"name":"CDLINHA","type":"fixedstring","size":10})"));
+    EXPECT_EQ(p["fields"][1], json::parse(R"({"name":"DTPAGAMENTO","type":"datetime"})"));
+    EXPECT_EQ(p["fields"][2], json::parse(R"({"name":"VRPAGO","type":"float"})"));
+    EXPECT_EQ(p["fields"][8], json::parse(R"({"name":"DTOCORRENCIA","type":"date"})"));
+    EXPECT_EQ(p["rows"].size(), 2u);
+    const json& r0 = p["rows"][0];
+    EXPECT_EQ(r0[0], "0000000001");
+    EXPECT_EQ(r0[1], "2024-02-29T23:59:59.999");
+    EXPECT_EQ(r0[2].get<double>(), 0.1 + 0.2);
+    EXPECT_EQ(r0[4], nullptr);
+    EXPECT_EQ(r0[8], "1899-12-30") << "the zero date is a date, not null";
+    EXPECT_EQ(p["rows"][1][1], "1899-12-29T06:00:00") << "no milliseconds when they are 0";
+}
+
+TEST_F(PacketTest, RoundTripsKeepEveryValueExactly) {
+    TClientDataSet viaJson("copy"), viaPack("copy2");
+    viaJson.LoadFromPacket(json::parse(ds.ToPacket().dump()));
+    EXPECT_EQ(viaJson.State(), DataSetState::Browse);
+    EXPECT_EQ(viaJson.RecNo(), 1);
+    ExpectSameContent(ds, viaJson);
+    viaPack.LoadFromMsgPack(ds.ToMsgPack());
+    ExpectSameContent(ds, viaPack);
+    EXPECT_EQ(viaPack.ToMsgPack(), ds.ToMsgPack());
+    EXPECT_EQ(viaJson.FieldByName("CDLINHA").DataType(), FieldType::FixedString);
+
+    auto path = (std::filesystem::temp_directory_path() /
+                 ("cdsLogRetornoCNAB" + std::to_string(::getpid()) + ".cds"))
+                    .string();
+    ds.SaveToFile(path);
+    ds.SaveToFile(path);  // overwrites
+    TClientDataSet fromFile;
+    fromFile.LoadFromFile(path);
+    ExpectSameContent(ds, fromFile);
+    std::filesystem::remove(path);
+    EXPECT_THROW(fromFile.LoadFromFile(path), EDatabaseError);
+    EXPECT_THROW(ds.SaveToFile("/nonexistent-dir/x.cds"), EDatabaseError);
+}
+
+TEST_F(PacketTest, VisibleRowsFollowFilterAndSort) {
+    ds.SetFilter("VRPAGO < 0");
+    ds.SetFiltered(true);
+    EXPECT_EQ(ds.ToPacket()["rows"].size(), 2u) << "all rows by default";
+    json visible = ds.ToPacket(PacketRows::Visible);
+    ASSERT_EQ(visible["rows"].size(), 1u);
+    EXPECT_EQ(visible["rows"][0][0], "0000000002");
+    ds.SetFiltered(false);
+    ds.SetIndexFieldName("VRPAGO");
+    EXPECT_EQ(ds.ToPacket(PacketRows::Visible)["rows"][0][0], "0000000002");
+    EXPECT_EQ(ds.ToPacket()["rows"][0][0], "0000000001") << "all rows keep insertion order";
+}
+
+TEST(PacketLoad, ReplacesFieldsAndRowsAndKeepsDisplayProperties) {
+    TClientDataSet t("cdsRetorno");
+    t.AddField("CDLINHA", FieldType::FixedString, 10, "Linha");
+    TField& paid = t.AddField("VRPAGO", FieldType::Float, 0, "Valor Pago");
+    paid.DisplayFormat = "#,##0.00";
+    paid.Visible = false;
+    paid.OnGetText = [](const TField& f) { return "R$ " + f.AsString(); };
+    t.AddField("GONE", FieldType::String, 5);
+    t.AddField("DATANOME", FieldType::String, 60).Calculated = true;
+    t.OnCalcFields = [](TClientDataSet& d) {
+        d.FieldByName("DATANOME").SetString(d.FieldByName("CDLINHA").AsString() + "!");
+    };
+    t.CreateDataSet();
+    t.Append();
+    t.FieldByName("GONE").SetString("old");
+    t.Post();
+    int scrolls = 0;
+    t.AfterScroll = [&](TClientDataSet&) { ++scrolls; };
+
+    t.LoadFromPacket(json::parse(R"({"fields":[
+        {"name":"vrpago","type":"float"},
+        {"name":"CDLINHA","type":"string","size":4},
+        {"name":"SITUACAO","type":"string","size":2}],
+      "rows":[[1234.5,"00123",""],[null,"0013",null]]})"));
+
+    EXPECT_EQ(scrolls, 1);
+    ASSERT_EQ(t.FieldCount(), 4);
+    EXPECT_EQ(&t.Fields(0), &paid) << "same field object";
+    EXPECT_EQ(paid.FieldName(), "vrpago");
+    EXPECT_EQ(paid.DisplayLabel, "Valor Pago");
+    EXPECT_FALSE(paid.Visible);
+    EXPECT_EQ(paid.DisplayText(), "R$ 1234,5");
+    TField& line = t.FieldByName("CDLINHA");
+    EXPECT_EQ(line.DataType(), FieldType::String) << "the packet's type wins";
+    EXPECT_EQ(line.Size(), 4);
+    EXPECT_EQ(line.DisplayLabel, "Linha");
+    EXPECT_EQ(line.AsString(), "0012") << "cut to the field's size";
+    EXPECT_TRUE(t.FieldByName("SITUACAO").IsNull()) << "empty text is null";
+    EXPECT_EQ(t.FindField("GONE"), nullptr);
+    EXPECT_EQ(t.Fields(3).FieldName(), "DATANOME");
+    EXPECT_EQ(t.FieldByName("DATANOME").AsString(), "0012!");
+    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_THROW(t.AddField("X", FieldType::String, 1), EDatabaseError) << "the table is open";
+}
+
+TEST_F(PacketTest, InvalidPacketsLeaveTheTableAsItWas) {
+    const char* bad[] = {
+        R"([])",
+        R"({"rows":[]})",
+        R"({"fields":{},"rows":[]})",
+        R"({"fields":[]})",
+        R"({"fields":[{"type":"float"}],"rows":[]})",
+        R"({"fields":[{"name":"A","type":"integer"}],"rows":[]})",
+        R"({"fields":[{"name":"A","type":"string"}],"rows":[]})",
+        R"({"fields":[{"name":"A","type":"string","size":0}],"rows":[]})",
+        R"({"fields":[{"name":"A","type":"float"},{"name":"a","type":"float"}],"rows":[]})",
+        R"({"fields":[{"name":"A","type":"float"}],"rows":[[1,2]]})",
+        R"({"fields":[{"name":"A","type":"float"}],"rows":[[]]})",
+        R"({"fields":[{"name":"A","type":"float"}],"rows":[1]})",
+        R"({"fields":[{"name":"A","type":"float"}],"rows":[["1"]]})",
+        R"({"fields":[{"name":"A","type":"float"}],"rows":[[true]]})",
+        R"({"fields":[{"name":"A","type":"string","size":3}],"rows":[[12]]})",
+        R"({"fields":[{"name":"A","type":"date"}],"rows":[["2023-02-29"]]})",
+        R"({"fields":[{"name":"A","type":"date"}],"rows":[["15/03/2024"]]})",
+        R"({"fields":[{"name":"A","type":"date"}],"rows":[[45000]]})",
+        R"({"fields":[{"name":"A","type":"datetime"}],"rows":[["2024-03-15T24:00:00"]]})",
+        R"({"fields":[{"name":"A","type":"datetime"}],"rows":[["2024-03-15 10:00:00"]]})",
+    };
+    ds.SetRecNo(2);
+    const auto before = ds.ToPacket();
+    for (const char* text : bad) {
+        EXPECT_THROW(ds.LoadFromPacket(json::parse(text)), EDatabaseError) << text;
+        EXPECT_EQ(ds.ToPacket(), before) << text;
+        EXPECT_EQ(ds.RecNo(), 2) << text;
+    }
+    EXPECT_THROW(ds.LoadFromMsgPack({0xc1, 0x00}), EDatabaseError);
+
+    // A filter in force must still fit the new fields.
+    ds.SetFilter("NOT BOLETO IS NULL");
+    ds.SetFiltered(true);
+    EXPECT_THROW(
+        ds.LoadFromPacket(json::parse(R"({"fields":[{"name":"A","type":"float"}],"rows":[]})")),
+        EDatabaseError);
+    EXPECT_EQ(ds.ToPacket(), before);
+}
+
+}  // namespace
+}  // namespace svc
