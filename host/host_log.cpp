@@ -16,13 +16,14 @@ LogLevel ParseLogLevel(std::string_view text) {
     return LogLevel::Info;
 }
 
-void SetLogLevel(LogLevel level) { threshold = level; }
+void SetLogLevel(LogLevel level) {
+    threshold = level;
+}
 
 void Log(LogLevel level, const std::string& message) {
     if (level < threshold.load() || level == LogLevel::Off) return;
     static constexpr const char* names[] = {"debug", "info", "warn", "error"};
-    std::fprintf(stderr, "retorno-host: %s: %s\n", names[static_cast<int>(level)],
-                 message.c_str());
+    std::fprintf(stderr, "retorno-host: %s: %s\n", names[static_cast<int>(level)], message.c_str());
     std::fflush(stderr);
 }
 

@@ -15,9 +15,9 @@ namespace host {
 // How the program ends when start-up cannot go on.
 namespace ExitCode {
 inline constexpr int Ok = 0;
-inline constexpr int Usage = 1;          // bad command line or settings
-inline constexpr int LoginRefused = 2;   // non-interactive login failed
-inline constexpr int ModuleFailed = 3;   // the module or its entry is missing
+inline constexpr int Usage = 1;         // bad command line or settings
+inline constexpr int LoginRefused = 2;  // non-interactive login failed
+inline constexpr int ModuleFailed = 3;  // the module or its entry is missing
 inline constexpr int ScreenshotFailed = 4;
 }  // namespace ExitCode
 

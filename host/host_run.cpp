@@ -15,7 +15,6 @@
 #include "host/module_loader.h"
 #include "host/screenshot.h"
 #include "services/settings/settings.h"
-#include "services/util/morvala.h"
 
 namespace host {
 namespace {
@@ -27,7 +26,9 @@ struct Session {
 
 QString DateText(svc::TDateTime date) {
     if (date == svc::kZeroDate) return {};
-    return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(date))).toString("dd/MM/yyyy");
+    return QDate(1899, 12, 30)
+        .addDays(static_cast<qint64>(std::floor(date)))
+        .toString("dd/MM/yyyy");
 }
 
 SessionSummary Summarize(const Session& s) {
@@ -108,8 +109,8 @@ int RunHost(QApplication& app, const svc::TSettings& settings, const HostOptions
     }
     ApplyLogin(session->Auth, session->Place);
     Log(LogLevel::Info, "logged in as " + session->Auth.Context.OperatorCode + ", company " +
-                            session->Place.Company + ", branch " + session->Place.Branch +
-                            " at " + FormatServerAddress(session->Auth.Address));
+                            session->Place.Company + ", branch " + session->Place.Branch + " at " +
+                            FormatServerAddress(session->Auth.Address));
 
     const auto modulePath =
         ResolveModulePath(settings.ModulePath(), app.applicationDirPath().toStdString());

@@ -77,10 +77,18 @@ LoginDialog::LoginDialog(ConnectionOptions options, QWidget* parent)
     });
 }
 
-void LoginDialog::SetServer(const QString& address) { serverEdit_->setText(address); }
-void LoginDialog::SetOperator(const QString& code) { operatorEdit_->setText(code); }
-void LoginDialog::SetCompany(const QString& code) { companyCombo_->setEditText(code); }
-void LoginDialog::SetBranch(const QString& code) { branchCombo_->setEditText(code); }
+void LoginDialog::SetServer(const QString& address) {
+    serverEdit_->setText(address);
+}
+void LoginDialog::SetOperator(const QString& code) {
+    operatorEdit_->setText(code);
+}
+void LoginDialog::SetCompany(const QString& code) {
+    companyCombo_->setEditText(code);
+}
+void LoginDialog::SetBranch(const QString& code) {
+    branchCombo_->setEditText(code);
+}
 
 QString LoginDialog::Message() const {
     return messageLabel_->isHidden() ? QString() : messageLabel_->text();
@@ -135,8 +143,8 @@ void LoginDialog::OfferCompanies() {
 
 void LoginDialog::OfferBranches() {
     const QString typed = branchCombo_->currentText();
-    std::string company = Consiste::AllTrim(companyCombo_->currentText().toStdString());
-    if (!company.empty()) company = Consiste::Ajusta(company, 2);
+    std::string company = svc::Consiste::AllTrim(companyCombo_->currentText().toStdString());
+    if (!company.empty()) company = svc::Consiste::Ajusta(company, 2);
     branchCombo_->clear();
     for (const auto& code : BranchesOf(auth_.Context, company))
         branchCombo_->addItem(QString::fromStdString(code));
@@ -148,12 +156,23 @@ void LoginDialog::ShowRefusal(LoginField field, const std::string& message) {
     messageLabel_->show();
     QWidget* target = nullptr;
     switch (field) {
-        case LoginField::Server: target = serverEdit_; break;
-        case LoginField::Operator: target = operatorEdit_; break;
-        case LoginField::Password: target = passwordEdit_; break;
-        case LoginField::Company: target = companyCombo_; break;
-        case LoginField::Branch: target = branchCombo_; break;
-        case LoginField::None: break;
+        case LoginField::Server:
+            target = serverEdit_;
+            break;
+        case LoginField::Operator:
+            target = operatorEdit_;
+            break;
+        case LoginField::Password:
+            target = passwordEdit_;
+            break;
+        case LoginField::Company:
+            target = companyCombo_;
+            break;
+        case LoginField::Branch:
+            target = branchCombo_;
+            break;
+        case LoginField::None:
+            break;
     }
     if (target) target->setFocus();
 }

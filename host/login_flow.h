@@ -50,8 +50,7 @@ Workplace ChooseWorkplace(const svc::TLoginContext& context, const std::string& 
                           const std::string& branch);
 
 // The branches of a company that the login allows, in the server's order.
-std::vector<std::string> BranchesOf(const svc::TLoginContext& context,
-                                    const std::string& company);
+std::vector<std::string> BranchesOf(const svc::TLoginContext& context, const std::string& company);
 
 // Fills the login globals the module reads.
 void ApplyLogin(const AuthOutcome& auth, const Workplace& workplace);

@@ -42,8 +42,7 @@ void MainWindow::BuildMenus() {
     QMenu* windows = menuBar()->addMenu("&Janela");
     windows->addAction("Em &cascata", mdi_, &QMdiArea::cascadeSubWindows);
     windows->addAction("&Lado a lado", mdi_, &QMdiArea::tileSubWindows);
-    windows->addAction("&Próxima", QKeySequence::NextChild, mdi_,
-                       &QMdiArea::activateNextSubWindow);
+    windows->addAction("&Próxima", QKeySequence::NextChild, mdi_, &QMdiArea::activateNextSubWindow);
     windows->addSeparator();
     windows->addAction("&Fechar todas", mdi_, &QMdiArea::closeAllSubWindows);
 
@@ -55,8 +54,8 @@ void MainWindow::BuildMenus() {
 void MainWindow::ShowSession(const SessionSummary& s) {
     setWindowTitle(QString("%1 - Empresa %2 / Filial %3 - %4")
                        .arg(kAppTitle, s.Company, s.Branch, s.OperatorCode));
-    QString who = s.OperatorName.isEmpty() ? s.OperatorCode
-                                           : s.OperatorCode + " - " + s.OperatorName;
+    QString who =
+        s.OperatorName.isEmpty() ? s.OperatorCode : s.OperatorCode + " - " + s.OperatorName;
     statusBar()->clearMessage();
     auto* label = findChild<QLabel*>("sessionLabel");
     if (!label) {

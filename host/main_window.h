@@ -28,8 +28,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
     // The loader must outlive the window and every window the module opens in it.
-    MainWindow(ModuleLoader& loader, std::filesystem::path modulePath,
-               QWidget* parent = nullptr);
+    MainWindow(ModuleLoader& loader, std::filesystem::path modulePath, QWidget* parent = nullptr);
 
     void ShowSession(const SessionSummary& session);
 

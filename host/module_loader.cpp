@@ -12,12 +12,15 @@ std::filesystem::path ResolveModulePath(const std::string& setting,
                                      ? std::filesystem::path("..") / "lib" / kModuleFileName
                                      : std::filesystem::path(setting);
     if (path.is_relative()) path = programDir / path;
+    path = path.lexically_normal();
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) path /= kModuleFileName;
-    return path.lexically_normal();
+    return path;
 }
 
-ModuleLoader::~ModuleLoader() { Unload(); }
+ModuleLoader::~ModuleLoader() {
+    Unload();
+}
 
 bool ModuleLoader::Load(const std::filesystem::path& path, std::string& error) {
     if (handle_ && path == path_) return true;

@@ -89,7 +89,9 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
     return status_;
 }
 
-bool ChildProcess::Running() { return !Wait(std::chrono::milliseconds(0)); }
+bool ChildProcess::Running() {
+    return !Wait(std::chrono::milliseconds(0));
+}
 
 void ChildProcess::Terminate() {
     if (!Running()) return;

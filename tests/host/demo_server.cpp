@@ -54,8 +54,7 @@ DemoServer::DemoServer() : dir_("retorno-host-server") {
 
     RunResult init = Run({RETORNO_SERVER_BIN, "init", "--database", database, "--demo"}, env,
                          dir_.File("init.log"));
-    if (init.ExitCode != 0)
-        throw std::runtime_error("retorno-server init failed:\n" + init.Output);
+    if (init.ExitCode != 0) throw std::runtime_error("retorno-server init failed:\n" + init.Output);
 
     port_ = FreeLoopbackPort();
     process_ = std::make_unique<ChildProcess>(

@@ -88,8 +88,8 @@ TEST(ModuleLoader, LibraryWithoutTheEntryIsAClearMessage) {
     std::string error;
     ASSERT_TRUE(loader.Load(RETORNO_SERVICES_LIBRARY, error)) << error;
     EXPECT_EQ(loader.Find(kEntryName, error), nullptr);
-    EXPECT_EQ(error, std::string("O módulo ") + RETORNO_SERVICES_LIBRARY +
-                         " não tem a entrada IniProc.");
+    EXPECT_EQ(error,
+              std::string("O módulo ") + RETORNO_SERVICES_LIBRARY + " não tem a entrada IniProc.");
     // Loading the same file again keeps the library loaded.
     EXPECT_TRUE(loader.Load(RETORNO_SERVICES_LIBRARY, error));
     EXPECT_TRUE(loader.Loaded());

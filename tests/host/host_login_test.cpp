@@ -45,14 +45,17 @@ TEST_F(LoginTest, RefusalsSayWhatToCorrect) {
         std::string messageStart;
     };
     const Case cases[] = {
-        {{server->Address(), "DEMO", "wrong"}, LoginField::Password,
+        {{server->Address(), "DEMO", "wrong"},
+         LoginField::Password,
          "Operador ou senha inválidos."},
-        {{server->Address(), "NINGUEM", server->Password()}, LoginField::Password,
+        {{server->Address(), "NINGUEM", server->Password()},
+         LoginField::Password,
          "Operador ou senha inválidos."},
         {{server->Address(), "  ", "x"}, LoginField::Operator, "Informe o operador."},
         {{server->Address(), "DEMO", ""}, LoginField::Password, "Informe a senha."},
         {{"srv:99999", "DEMO", "x"}, LoginField::Server, "Endereço do servidor inválido"},
-        {{"127.0.0.1:" + std::to_string(closedPort), "DEMO", "x"}, LoginField::Server,
+        {{"127.0.0.1:" + std::to_string(closedPort), "DEMO", "x"},
+         LoginField::Server,
          "Não foi possível conectar ao servidor 127.0.0.1:" + std::to_string(closedPort)},
     };
     for (auto c : cases) {
@@ -111,13 +114,13 @@ TEST_F(LoginTest, LoginFillsTheLoginGlobals) {
     Workplace place = ChooseWorkplace(auth.Context, "01", "1");
     ASSERT_TRUE(place.Ok) << place.Message;
     ApplyLogin(auth, place);
-    EXPECT_EQ(Morvala::Operador(), "GERENTE");
-    EXPECT_EQ(Morvala::EmprProc(), "01");
-    EXPECT_EQ(Morvala::FiliProc(), "0001");
-    EXPECT_EQ(Morvala::WebURL(), "127.0.0.1");
-    EXPECT_EQ(Morvala::WebPort(), server->Port());
-    EXPECT_TRUE(Morvala::AcessoOperEmpresa("GERENTE", "02"));
-    EXPECT_GT(Morvala::DataProc("0001"), 0.0);
+    EXPECT_EQ(svc::Morvala::Operador(), "GERENTE");
+    EXPECT_EQ(svc::Morvala::EmprProc(), "01");
+    EXPECT_EQ(svc::Morvala::FiliProc(), "0001");
+    EXPECT_EQ(svc::Morvala::WebURL(), "127.0.0.1");
+    EXPECT_EQ(svc::Morvala::WebPort(), server->Port());
+    EXPECT_TRUE(svc::Morvala::AcessoOperEmpresa("GERENTE", "02"));
+    EXPECT_GT(svc::Morvala::DataProc("0001"), 0.0);
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ TEST_F(HostProgram, CompanyOutsideTheOperatorsAccessIsRefused) {
 TEST_F(HostProgram, MissingModuleIsAClearMessage) {
     const std::string missing = dir_.File("sem-modulo").string();
     std::filesystem::create_directories(missing);
-    auto run = Host({"--server", server->Address(), "--operador", "DEMO", "--module-path",
-                     missing, "--abrir-retorno", "--screenshot", Shot()},
+    auto run = Host({"--server", server->Address(), "--operador", "DEMO", "--module-path", missing,
+                     "--abrir-retorno", "--screenshot", Shot()},
                     server->Password());
     EXPECT_EQ(run.ExitCode, host::ExitCode::ModuleFailed) << run.Output;
     EXPECT_NE(run.Output.find("Módulo não encontrado: " + missing + "/libPKG_REC00200.so"),
@@ -104,8 +104,7 @@ TEST_F(HostProgram, MissingModuleIsAClearMessage) {
 TEST_F(HostProgram, NonInteractiveStartWithoutCredentialsSaysWhatIsMissing) {
     auto run = Host({"--server", server->Address(), "--screenshot", Shot()}, "");
     EXPECT_EQ(run.ExitCode, host::ExitCode::Usage) << run.Output;
-    EXPECT_NE(run.Output.find("needs --operador and a password"), std::string::npos)
-        << run.Output;
+    EXPECT_NE(run.Output.find("needs --operador and a password"), std::string::npos) << run.Output;
 }
 
 }  // namespace
