@@ -32,7 +32,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, svc::TSettings& settin
                    "after start-up, save the main window with what is open in it to this PNG "
                    "file and exit; needs a non-interactive login")
         ->type_name("FILE");
-    settings.BindFlags(app, {"server.url", "server.port", "tls.ca", "log.level", "module.path"});
+    settings.BindFlags(
+        app, {"server.url", "server.port", "database.url", "tls.ca", "log.level", "module.path"});
     app.footer(
         "The password comes from the login dialog, the environment variable RETORNO_PASSWORD "
         "or standard input (--senha-stdin).\n"

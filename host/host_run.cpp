@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cmath>
@@ -14,6 +15,8 @@
 #include "host/main_window.h"
 #include "host/module_loader.h"
 #include "host/screenshot.h"
+#include "services/db/database.h"
+#include "services/db/lookup_database.h"
 #include "services/settings/settings.h"
 
 namespace host {
@@ -83,6 +86,20 @@ std::optional<Session> LogInWithDialog(const HostOptions& options, const std::st
     return Session{dialog.Auth(), dialog.Chosen()};
 }
 
+// The screens read their lookup lists (companies, banks, ...) straight from the database,
+// read-only. Without it they still open and report each failed lookup themselves.
+std::string OpenLookups(const svc::TSettings& settings) {
+    const std::string url = settings.DatabaseUrl();
+    try {
+        svc::db::OpenLookupDatabase(url);
+        Log(LogLevel::Info, "lookups read from " + svc::MaskSecrets(url));
+        return {};
+    } catch (const std::exception& e) {
+        return "Não foi possível abrir o banco de dados de consultas " + svc::MaskSecrets(url) +
+               ": " + svc::MaskSecrets(e.what());
+    }
+}
+
 }  // namespace
 
 int RunHost(QApplication& app, const svc::TSettings& settings, const HostOptions& options,
@@ -111,6 +128,12 @@ int RunHost(QApplication& app, const svc::TSettings& settings, const HostOptions
     Log(LogLevel::Info, "logged in as " + session->Auth.Context.OperatorCode + ", company " +
                             session->Place.Company + ", branch " + session->Place.Branch + " at " +
                             FormatServerAddress(session->Auth.Address));
+
+    if (std::string problem = OpenLookups(settings); !problem.empty()) {
+        Log(LogLevel::Warn, problem);
+        if (!options.NonInteractive())
+            QMessageBox::warning(nullptr, "Contas a Receber", QString::fromStdString(problem));
+    }
 
     const auto modulePath =
         ResolveModulePath(settings.ModulePath(), app.applicationDirPath().toStdString());

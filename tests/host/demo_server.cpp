@@ -48,7 +48,7 @@ std::map<std::string, std::string> IsolatedEnvironment(const testsupport::TempDi
 
 DemoServer::DemoServer() : dir_("retorno-host-server") {
     password_ = "demo-" + std::to_string(FreeLoopbackPort()) + "-senha";
-    const std::string database = "sqlite:" + dir_.File("receber.sqlite").string();
+    const std::string database = DatabaseUrl();
     auto env = IsolatedEnvironment(dir_);
     env["RETORNO_DEMO_PASSWORD"] = password_;
 

@@ -17,6 +17,8 @@ class DemoServer {
 
     int Port() const { return port_; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+    // sqlite:PATH of the server's database, for the clients' read-only lookups.
+    std::string DatabaseUrl() const { return "sqlite:" + dir_.File("receber.sqlite").string(); }
     // The demo operators' password.
     const std::string& Password() const { return password_; }
     std::string Log() const { return process_ ? process_->Output() : std::string(); }

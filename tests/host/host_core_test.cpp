@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/login_flow.h"
 #include "host/module_loader.h"
 #include "host/password_source.h"
 #include "host/server_address.h"
@@ -109,6 +110,62 @@ TEST(PasswordSource, FirstLineOfStandardInput) {
     EXPECT_EQ(ReadPasswordLine(crlf), std::optional<std::string>("s3gredo"));
     EXPECT_EQ(ReadPasswordLine(empty), std::nullopt);
     EXPECT_EQ(ReadPasswordLine(blank), std::optional<std::string>(""));
+}
+
+svc::TLoginContext TwoCompanies() {
+    svc::TLoginContext c;
+    c.OperatorCode = "GERENTE";
+    c.Companies = {"01", "02"};
+    c.Branches = {{"0001", "01", 46000}, {"0003", "01", 46001}, {"0002", "02", 46002}};
+    return c;
+}
+
+TEST(Workplace, CodesAreCompletedAndCheckedAgainstTheLogin) {
+    struct Case {
+        const char* company;
+        const char* branch;
+        const char* wantCompany;  // nullptr: refused
+        const char* wantBranch;
+        LoginField field;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1", "1", "01", "0001", LoginField::None, ""},
+        {" 01 ", "0003", "01", "0003", LoginField::None, ""},
+        {"2", "", "02", "0002", LoginField::None, ""},  // the company's only branch
+        {"", "", nullptr, nullptr, LoginField::Company, "Informe a empresa."},
+        {"3", "1", nullptr, nullptr, LoginField::Company,
+         "Empresa 03 não liberada para o operador GERENTE."},
+        {"1", "", nullptr, nullptr, LoginField::Branch, "Informe a filial."},
+        {"1", "2", nullptr, nullptr, LoginField::Branch, "Filial 0002 não pertence à empresa 01."},
+    };
+    const auto context = TwoCompanies();
+    for (const auto& c : cases) {
+        Workplace w = ChooseWorkplace(context, c.company, c.branch);
+        SCOPED_TRACE(std::string("company \"") + c.company + "\" branch \"" + c.branch + "\"");
+        EXPECT_EQ(w.Ok, c.wantCompany != nullptr) << w.Message;
+        EXPECT_EQ(w.Field, c.field);
+        EXPECT_EQ(w.Message, c.message);
+        if (c.wantCompany) {
+            EXPECT_EQ(w.Company, c.wantCompany);
+            EXPECT_EQ(w.Branch, c.wantBranch);
+        }
+    }
+}
+
+TEST(Workplace, SingleCompanyIsTakenWhenLeftBlank) {
+    svc::TLoginContext c;
+    c.OperatorCode = "DEMO";
+    c.Companies = {"01"};
+    c.Branches = {{"0001", "01", 46000}};
+    Workplace w = ChooseWorkplace(c, "", "");
+    EXPECT_TRUE(w.Ok);
+    EXPECT_EQ(w.Company, "01");
+    EXPECT_EQ(w.Branch, "0001");
+
+    c.Companies.clear();
+    c.Branches.clear();
+    EXPECT_EQ(ChooseWorkplace(c, "", "").Message, "O operador não tem acesso a nenhuma empresa.");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ class HostProgram : public ::testing::Test {
         args.insert(args.begin(), RETORNO_HOST_BIN);
         auto env = hosttest::IsolatedEnvironment(dir_);
         env["QT_QPA_PLATFORM"] = "offscreen";
+        env["RETORNO_DATABASE_URL"] = server->DatabaseUrl();
         if (!stdinPassword) env["RETORNO_PASSWORD"] = password;
         return hosttest::Run(args, env, dir_.File("host.log"), stdinPassword);
     }
