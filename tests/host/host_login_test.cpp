@@ -1,27 +1,21 @@
 // Logging in against a real server: what the server answers and how the dialog shows it.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 
 #include "host/login_dialog.h"
 #include "host/login_flow.h"
 #include "services/util/morvala.h"
-#include "tests/host/demo_server.h"
+#include "tests/host/ui_test_main.h"
 
 namespace host {
 namespace {
 
-hosttest::DemoServer* server = nullptr;
-
 class LoginTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!server) server = new hosttest::DemoServer;
-    }
+    static void SetUpTestSuite() { server = &hosttest::SharedServer(); }
+    static inline hosttest::DemoServer* server = nullptr;
     ConnectionOptions options_{8200, {}};
 };
 
@@ -125,12 +119,3 @@ TEST_F(LoginTest, LoginFillsTheLoginGlobals) {
 
 }  // namespace
 }  // namespace host
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    int rc = RUN_ALL_TESTS();
-    delete host::server;
-    return rc;
-}
