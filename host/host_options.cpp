@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
 #include "services/settings/settings.h"
 
 namespace host {
@@ -48,7 +50,16 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, svc::TSettings& settin
         return parsed;
     }
     parsed.ToolkitArgs.push_back(argc > 0 ? argv[0] : "retorno-host");
-    for (const auto& extra : app.remaining()) parsed.ToolkitArgs.push_back(extra);
+    for (const auto& extra : app.remaining()) {
+        // The toolkit's own options take one dash (-platform offscreen, -style fusion) and
+        // the toolkit refuses what it does not know; a long option is a typo of ours.
+        if (extra.rfind("--", 0) == 0) {
+            std::cerr << "retorno-host: unknown option " << extra << " (see --help)\n";
+            parsed.Exit = ExitCode::Usage;
+            return parsed;
+        }
+        parsed.ToolkitArgs.push_back(extra);
+    }
     return parsed;
 }
 
