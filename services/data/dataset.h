@@ -17,11 +17,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace svc {
+#include "services/util/datetime.h"  // TDateTime, kZeroDate
 
-// The platform's date numbering: days since 30/12/1899, the fraction is the time of day.
-using TDateTime = double;
-constexpr TDateTime kZeroDate = 0.0;
+namespace svc {
 
 enum class FieldType { String, FixedString, Float, Date, DateTime };
 enum class DataSetState { Inactive, Browse, Insert, Edit };
