@@ -161,27 +161,19 @@ const std::uint8_t* TClientDataSet::Impl::ReadCalcBlock() {
     return calcBuffer.data();
 }
 
-std::uint8_t* TClientDataSet::Impl::WriteBlock(const TField& f) {
-    if (f.slot_.calculated) {
-        if (!inCalc)
-            throw EDatabaseError(Describe(ds) + ": calculated field '" + f.FieldName() +
-                                 "' can only be set in OnCalcFields");
-        return calcBuffer.data();
-    }
+void TClientDataSet::Impl::RefuseWrite(const TField& f) const {
+    if (f.slot_.calculated)
+        throw EDatabaseError(Describe(ds) + ": calculated field '" + f.FieldName() +
+                             "' can only be set in OnCalcFields");
     if (inCalc)
         throw EDatabaseError(Describe(ds) + ": cannot set field '" + f.FieldName() +
                              "' in OnCalcFields: only calculated fields can be set there");
-    if (ds.state_ != DataSetState::Insert && ds.state_ != DataSetState::Edit)
-        throw EDatabaseError(Describe(ds) + ": cannot set field '" + f.FieldName() +
-                             "': the table is not in insert or edit mode");
-    return buffer.data();
+    throw EDatabaseError(Describe(ds) + ": cannot set field '" + f.FieldName() +
+                         "': the table is not in insert or edit mode");
 }
 
-void TClientDataSet::Impl::Written(const TField& f) {
-    if (f.slot_.calculated) return;
-    Touch();
-    if (!inNewRecord) modified = true;
-    Notify(DataEvent::RecordChanged);
+void TClientDataSet::Impl::Notified(DataEvent e) {
+    if (disableCount == 0) Dispatch(e);
 }
 
 void TClientDataSet::Impl::ClearRows() {
@@ -355,7 +347,7 @@ void TClientDataSet::Post() {
     auto& m = *impl_;
     if (!Editing()) return;
     if (state_ == DataSetState::Insert) {
-        std::uint8_t* block = m.arena.Allocate();
+        std::uint8_t* block = m.arena.AllocateRaw();
         std::copy(m.buffer.begin(), m.buffer.end(), block);
         std::size_t at = std::min(m.insertAt, m.rows.size());
         bool atEnd = at == m.rows.size();
