@@ -119,11 +119,10 @@ void TClientDataSet::Impl::Notify(DataEvent e) {
 }
 
 void TClientDataSet::Impl::Dispatch(DataEvent e) {
-    // Copies of the handles: a listener may subscribe or unsubscribe while we call.
-    for (std::size_t i = 0; i < listeners.size(); ++i) {
-        std::shared_ptr<Listener> l = listeners[i];
-        if (l->fn) l->fn(e);
-    }
+    // A snapshot: a listener may subscribe or unsubscribe others while we call.
+    auto snapshot = listeners;
+    for (auto& l : snapshot)
+        if (l->active) l->fn(e);
 }
 
 void TClientDataSet::Impl::FireAfterScroll() {
@@ -615,7 +614,7 @@ void TClientDataSet::Unsubscribe(int id) {
     ls.erase(std::remove_if(ls.begin(), ls.end(),
                             [id](const std::shared_ptr<Impl::Listener>& l) {
                                 if (l->id != id) return false;
-                                l->fn = nullptr;
+                                l->active = false;  // the snapshot keeps it alive
                                 return true;
                             }),
              ls.end());

@@ -56,6 +56,7 @@ struct TClientDataSet::Impl {
     struct Listener {
         int id;
         std::function<void(DataEvent)> fn;
+        bool active = true;
     };
     std::vector<std::shared_ptr<Listener>> listeners;
     int nextListenerId = 1;
