@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "server/storage/init_database.h"
+#include "services/db/adoib_query.h"
 #include "services/db/database.h"
+#include "services/db/lookup_queries.h"
 #include "tests/support/pg_cluster.h"
 #include "tests/support/test_databases.h"
 
@@ -83,6 +85,22 @@ void BM_ReturnLinesInOneTransaction(benchmark::State& state, Backend backend) {
     state.SetItemsProcessed(state.iterations() * lines);
 }
 
+// A form's bank lookup: the query opened for all banks, rows loaded into its table.
+void BM_BankLookup(benchmark::State& state, Backend backend) {
+    auto& demo = Demo(backend);
+    svc::TADOIBQuery qryBanco("qryBanco");
+    svc::lookups::DefineQryBanco(qryBanco, true);
+    qryBanco.SetConnection(demo.db.get());
+    qryBanco.ParamByName("P_CDBANCO").SetString("");
+    for (auto _ : state) {
+        qryBanco.Open();
+        benchmark::DoNotOptimize(qryBanco.DataSet().RecordCount());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK_CAPTURE(BM_BankLookup, SQLite, Backend::SQLite);
+BENCHMARK_CAPTURE(BM_BankLookup, PostgreSQL, Backend::PostgreSQL)->UseRealTime();
 BENCHMARK_CAPTURE(BM_BoletoByKey, SQLite, Backend::SQLite);
 BENCHMARK_CAPTURE(BM_BoletoByKey, PostgreSQL, Backend::PostgreSQL)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ReturnLinesInOneTransaction, SQLite, Backend::SQLite)

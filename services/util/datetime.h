@@ -9,7 +9,9 @@
 
 namespace svc {
 
+// The platform's date numbering: days since 30/12/1899, the fraction is the time of day.
 using TDateTime = double;
+constexpr TDateTime kZeroDate = 0.0;  // 30/12/1899, "no date"
 
 class EConvertError : public std::runtime_error {
   public:

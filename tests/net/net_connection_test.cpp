@@ -103,6 +103,11 @@ TEST_F(NetConnectionTest, SendsPositionalArgumentsAndTheBearerToken) {
               nlohmann::json::parse(R"(["01","a;b","2023-03-15",null,10.5])"));
     EXPECT_TRUE(answer.Value.is_null());
     EXPECT_EQ(ref, "z");
+
+    // A text that is not UTF-8 (a byte of a Latin-1 file) goes replaced, not refused.
+    answer = net.Call("M", {TRpcArg::Text("S\xC3O PAULO")});
+    ASSERT_FALSE(answer.Failed());
+    EXPECT_EQ(server.lastRequest["params"][0], "S\uFFFDO PAULO");
 }
 
 TEST_F(NetConnectionTest, AnswersASoundServerNeverGivesAreFailures) {

@@ -31,8 +31,9 @@ TEST(WireDatesTest, DatesAndDateTimesBothWays) {
         EXPECT_DOUBLE_EQ(*ParseDate(c.dateTime), c.value);
         EXPECT_DOUBLE_EQ(*ParseDate(c.date, true), std::trunc(c.value));
     }
-    // A time a hair before midnight rounds to the next day, not to "24:00:00".
-    EXPECT_EQ(DateTimeText(45000.0 + 0.9999999), "2023-03-16T00:00:00");
+    // Kept to the millisecond; a hair before midnight rounds to the next day, not "24:00".
+    EXPECT_EQ(DateTimeText(45000.0 + 0.9999999), "2023-03-15T23:59:59.991");
+    EXPECT_EQ(DateTimeText(45000.0 + 0.999999999), "2023-03-16T00:00:00");
     EXPECT_DOUBLE_EQ(*ParseDate("2023-03-15T12:00:00.500"), 45000.5 + 0.5 / 86400);
 }
 

@@ -10,7 +10,7 @@
 
 #include "server/rpc/operator_directory.h"
 
-namespace rpc::testing {
+namespace retorno_server::rpc::testing {
 
 class MemoryDirectory : public OperatorDirectory {
   public:
@@ -52,4 +52,4 @@ class MemoryDirectory : public OperatorDirectory {
     std::map<std::string, Operator> operators_;
 };
 
-}  // namespace rpc::testing
+}  // namespace retorno_server::rpc::testing

@@ -3,7 +3,7 @@
 #include "services/net/rpc_protocol.h"
 #include "tests/rpc/rpc_fixture.h"
 
-namespace rpc::testing {
+namespace retorno_server::rpc::testing {
 namespace {
 
 using Consiste::CheckResultServ;
@@ -33,6 +33,47 @@ TEST_F(RpcTest, AnswerCarriesEveryArgumentKindAsTheServerDecodedIt) {
     EXPECT_TRUE(v["datetime"].is_null());
 }
 
+TEST_F(RpcTest, TablesTravelAsPacketsBothWays) {
+    Start();
+    auto net = LoggedIn();
+    svc::TClientDataSet cdsRetorno("cdsRetorno");
+    cdsRetorno.AddField("CDLINHA", svc::FieldType::FixedString, 10, "Linha");
+    cdsRetorno.AddField("DTPAGAMENTO", svc::FieldType::DateTime, 0, "Dt. Pagamento");
+    cdsRetorno.AddField("VRPAGO", svc::FieldType::Float, 0, "Valor Pago");
+    cdsRetorno.AddField("SITUACAO", svc::FieldType::String, 2);
+    cdsRetorno.CreateDataSet();
+    const double paid[] = {1234.56, 0.1 + 0.2, -5};
+    for (int i = 0; i < 3; ++i) {
+        cdsRetorno.Append();
+        cdsRetorno.FieldByName("CDLINHA").SetString("000000000" + std::to_string(i + 2));
+        if (i != 1) cdsRetorno.FieldByName("DTPAGAMENTO").SetDateTime(45000.0 + i + 0.5);
+        cdsRetorno.FieldByName("VRPAGO").SetFloat(paid[i]);
+        cdsRetorno.Post();
+    }
+
+    nlohmann::json answer =
+        CheckResultServ(net->Call("Validate", {TRpcArg::Packet(cdsRetorno)}), true, 0);
+    ASSERT_TRUE(answer.is_array());
+    cdsRetorno.LoadFromPacket(answer[0]);
+    svc::TClientDataSet cdsOcorrencia;
+    cdsOcorrencia.LoadFromPacket(answer[1]);
+
+    ASSERT_EQ(cdsRetorno.RecordCount(), 3);
+    EXPECT_EQ(cdsRetorno.FieldByName("CDLINHA").DisplayLabel, "Linha");  // kept on loading
+    EXPECT_EQ(cdsRetorno.FieldByName("CDLINHA").DataType(), svc::FieldType::FixedString);
+    int i = 0;
+    for (cdsRetorno.First(); !cdsRetorno.Eof(); cdsRetorno.Next(), ++i) {
+        EXPECT_EQ(cdsRetorno.FieldByName("SITUACAO").AsString(), "S");
+        EXPECT_EQ(cdsRetorno.FieldByName("VRPAGO").AsFloat(), paid[i]);  // exactly
+        EXPECT_EQ(cdsRetorno.FieldByName("DTPAGAMENTO").IsNull(), i == 1);
+        if (i != 1) EXPECT_EQ(cdsRetorno.FieldByName("DTPAGAMENTO").AsDateTime(), 45000.5 + i);
+    }
+    ASSERT_EQ(cdsOcorrencia.RecordCount(), 3);
+    cdsOcorrencia.Last();
+    EXPECT_EQ(cdsOcorrencia.FieldByName("CDLINHA").AsString(), "0000000004");
+    EXPECT_EQ(cdsOcorrencia.FieldByName("DSERRCNABR").AsString(), "Título liquidado");
+}
+
 TEST_F(RpcTest, ByReferenceTextsComeBackUpdated) {
     Start();
     auto net = LoggedIn();
@@ -42,6 +83,46 @@ TEST_F(RpcTest, ByReferenceTextsComeBackUpdated) {
     EXPECT_EQ(CheckResultServ(answer, true, 0), "01x");
     EXPECT_EQ(operators, "DEMO;A");
     EXPECT_EQ(customers, "");
+}
+
+// The filter's query: 16 arguments, the four lists by reference.
+TEST_F(RpcTest, SixteenArgumentsWithFourListsByReference) {
+    using K = ParamKind;
+    nlohmann::json seen;
+    registry.Add("GetCNABRec",
+                 {K::Text, K::Date, K::Date, K::TextRef, K::TextRef, K::Text, K::Text, K::Date,
+                  K::Date, K::Date, K::Date, K::TextRef, K::TextRef, K::Float, K::Float, K::Text},
+                 [&](CallContext& c) {
+                     seen = {c.Text(0),
+                             *c.Date(1),
+                             *c.Date(2),
+                             c.Ref(3),
+                             c.Ref(4),
+                             c.Text(6),
+                             c.Date(7).has_value(),
+                             c.Ref(11),
+                             c.Float(14),
+                             c.Text(15)};
+                     c.Ref(3) = "DEMO";  // the server may normalise a list
+                     return nlohmann::json::object({{"fields", {}}, {"rows", {}}});
+                 });
+    Start();
+    auto net = LoggedIn();
+    std::string stListOperador = " DEMO ", stListCliente, stListTpBx = "01;02", stListCCorr;
+    auto answer = net->Call(
+        "GetCNABRec",
+        {TRpcArg::Text("01"), TRpcArg::Date(45000), TRpcArg::Date(45001),
+         TRpcArg::TextRef(stListOperador), TRpcArg::TextRef(stListCliente),
+         TRpcArg::Text("0000012"), TRpcArg::Text("0000019"), TRpcArg::Date(svc::kZeroDate),
+         TRpcArg::Date(svc::kZeroDate), TRpcArg::Date(svc::kZeroDate),
+         TRpcArg::Date(svc::kZeroDate), TRpcArg::TextRef(stListTpBx), TRpcArg::TextRef(stListCCorr),
+         TRpcArg::Float(0), TRpcArg::Float(1500.5), TRpcArg::Text("0000000001")});
+    ASSERT_FALSE(answer.Failed()) << answer.Error->what();
+    EXPECT_EQ(seen, nlohmann::json::parse(
+                        R"(["01",45000.0,45001.0," DEMO ","","0000019",false,"01;02",1500.5,
+                            "0000000001"])"));
+    EXPECT_EQ(stListOperador, "DEMO");
+    EXPECT_EQ(stListTpBx, "01;02");
 }
 
 TEST_F(RpcTest, MethodFailureIsReportedByCheckResultServOnly) {
@@ -115,4 +196,4 @@ TEST_F(RpcTest, ConcurrentSessionsEachKeepTheirOperator) {
 }
 
 }  // namespace
-}  // namespace rpc::testing
+}  // namespace retorno_server::rpc::testing

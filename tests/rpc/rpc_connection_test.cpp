@@ -6,10 +6,11 @@
 #include <filesystem>
 
 #include "services/net/rpc_protocol.h"
+#include "services/settings/process_settings.h"
 #include "tests/rpc/rpc_fixture.h"
 #include "tests/rpc/test_cert.h"
 
-namespace rpc::testing {
+namespace retorno_server::rpc::testing {
 namespace {
 
 using svc::EServerError;
@@ -98,7 +99,16 @@ TEST_F(RpcTest, ServerAnswersOverTlsToAClientThatTrustsItsCertificate) {
 
     auto untrusting = Client();  // the system's store does not know this certificate
     untrusting->Host = "https://127.0.0.1";
+    svc::SetProcessSettings(svc::TSettings([](const std::string&) { return std::nullopt; }));
     EXPECT_THROW(untrusting->Connect(), EServerError);
+
+    // Without a CA file of its own a connection trusts the tls.ca setting.
+    svc::TSettings settings([](const std::string&) { return std::nullopt; });
+    settings.SetFlag("tls.ca", files.cert.string());
+    svc::SetProcessSettings(settings);
+    auto configured = Client();
+    configured->Host = "https://127.0.0.1";
+    EXPECT_NO_THROW(configured->Connect());
 
     auto plain = Client();  // plain HTTP to a TLS port
     EXPECT_THROW(plain->Connect(), EServerError);
@@ -118,4 +128,4 @@ TEST_F(RpcTest, ServerRefusesUnusableTlsFiles) {
 }
 
 }  // namespace
-}  // namespace rpc::testing
+}  // namespace retorno_server::rpc::testing

@@ -2,7 +2,7 @@
 
 #include "services/net/rpc_protocol.h"
 
-namespace rpc::testing {
+namespace retorno_server::rpc::testing {
 
 void RpcTest::RegisterMethods() {
     using K = ParamKind;
@@ -31,7 +31,27 @@ void RpcTest::RegisterMethods() {
         c.RequireCompany(c.Text(0));
         return c.Operator();
     });
+    // As validation does: the staged table comes in, comes back completed, with a second
+    // table beside it.
+    registry.Add("Validate", {K::Packet}, [](CallContext& c) {
+        svc::TClientDataSet staged;
+        staged.LoadFromPacket(c.Packet(0));
+        svc::TClientDataSet occurrences;
+        occurrences.AddField("CDLINHA", svc::FieldType::String, 10);
+        occurrences.AddField("DSERRCNABR", svc::FieldType::String, 200);
+        occurrences.CreateDataSet();
+        for (staged.First(); !staged.Eof(); staged.Next()) {
+            staged.Edit();
+            staged.FieldByName("SITUACAO").SetString("S");
+            staged.Post();
+            occurrences.Append();
+            occurrences.FieldByName("CDLINHA").SetString(staged.FieldByName("CDLINHA").AsString());
+            occurrences.FieldByName("DSERRCNABR").SetString("Título liquidado");
+            occurrences.Post();
+        }
+        return nlohmann::json::array({staged.ToPacket(), occurrences.ToPacket()});
+    });
     registry.Add("Whoami", {}, [](CallContext& c) { return c.Operator(); });
 }
 
-}  // namespace rpc::testing
+}  // namespace retorno_server::rpc::testing

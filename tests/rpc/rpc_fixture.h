@@ -11,7 +11,7 @@
 #include "services/net/net_connection.h"
 #include "tests/rpc/memory_directory.h"
 
-namespace rpc::testing {
+namespace retorno_server::rpc::testing {
 
 inline constexpr const char* kPassword = "pw-Retorno-7781";
 inline constexpr const char* kObject = "REC00200.rdmRetornoCNAB";
@@ -64,4 +64,4 @@ class RpcTest : public ::testing::Test {
     static inline std::string hash_;
 };
 
-}  // namespace rpc::testing
+}  // namespace retorno_server::rpc::testing

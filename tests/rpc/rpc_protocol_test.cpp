@@ -4,7 +4,7 @@
 #include "services/net/rpc_protocol.h"
 #include "tests/rpc/rpc_fixture.h"
 
-namespace rpc::testing {
+namespace retorno_server::rpc::testing {
 namespace {
 
 using namespace svc::RpcError;
@@ -101,4 +101,4 @@ TEST_F(RpcProtocolTest, OversizedRequestIsRefusedBeforeItIsRead) {
 }
 
 }  // namespace
-}  // namespace rpc::testing
+}  // namespace retorno_server::rpc::testing

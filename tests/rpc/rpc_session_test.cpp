@@ -2,7 +2,7 @@
 #include "services/net/rpc_protocol.h"
 #include "tests/rpc/rpc_fixture.h"
 
-namespace rpc::testing {
+namespace retorno_server::rpc::testing {
 namespace {
 
 using namespace svc::RpcError;
@@ -112,4 +112,4 @@ TEST(CallLogTest, CallerTextsStayOnOneLine) {
 }
 
 }  // namespace
-}  // namespace rpc::testing
+}  // namespace retorno_server::rpc::testing

@@ -9,7 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace rpc::testing {
+namespace retorno_server::rpc::testing {
 namespace {
 
 void Check(bool ok, const char* what) {
@@ -57,4 +57,4 @@ CertFiles MakeSelfSignedCert(const std::filesystem::path& dir) {
     return files;
 }
 
-}  // namespace rpc::testing
+}  // namespace retorno_server::rpc::testing

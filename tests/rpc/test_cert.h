@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-namespace rpc::testing {
+namespace retorno_server::rpc::testing {
 
 struct CertFiles {
     std::filesystem::path cert;
@@ -12,4 +12,4 @@ struct CertFiles {
 // Writes cert.pem and key.pem into dir.
 CertFiles MakeSelfSignedCert(const std::filesystem::path& dir);
 
-}  // namespace rpc::testing
+}  // namespace retorno_server::rpc::testing
