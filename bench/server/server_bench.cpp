@@ -1,6 +1,7 @@
 // Validation and import of a return of 10,000 and 100,000 boletos on SQLite and
-// PostgreSQL, beside a bare insert of as many rows into the same database (one prepared
-// statement, one transaction): the yardstick the methods are measured against.
+// PostgreSQL, beside a bare insert of as many of its lines into the same database (one
+// prepared statement, one transaction, the values the import stores for a line): the
+// yardstick the methods are measured against.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -31,11 +32,22 @@ struct Bench {
         url = servertest::NewDemoDatabase(backend, dir);
         db = svc::db::Open(url);
         servertest::AddBoletos(*db, kFirst, kMost);
-        db->ExecuteScript(
-            "CREATE TABLE BARE (NRCNABREC VARCHAR(10) NOT NULL, CDLINHA VARCHAR(10) NOT NULL, "
-            "CDFILIAL VARCHAR(4), NRLANBOLREC VARCHAR(10), IDSITUCNABR VARCHAR(2), VRPAGO "
-            "BIGINT, VRNOMINAL BIGINT, DTPAGAMENTO VARCHAR(10), PRIMARY KEY (NRCNABREC, "
-            "CDLINHA))");
+        // The yardstick: the return's lines merely stored, as wide as the import stores them
+        // but without any lookup, check, foreign key or second index.
+        const bool pg = backend == Backend::PostgreSQL;
+        const std::string text = pg ? "VARCHAR(20)" : "TEXT", money = pg ? "BIGINT" : "INTEGER",
+                          day = pg ? "DATE" : "TEXT";
+        db->ExecuteScript("CREATE TABLE BARE (NRCNABREC " + text + " NOT NULL, CDLINHA " + text +
+                          " NOT NULL, CDFILIAL " + text + ", NRLANBOLREC " + text +
+                          ", NOSSONUMERO " + text + ", CDBANCO " + text + ", CDAGENCIA " + text +
+                          ", CDCONTA " + text + ", IDMOVIMENTO " + text + ", MTOCORRENCIA " + text +
+                          ", OCORRENCIA " + text + ", PSOCORR " + text + ", IDSITUCNABR " + text +
+                          ", SITUACAO " + text + ", DTOCORRENCIA " + day + ", DTVENCIMENTO " + day +
+                          ", DTPAGAMENTO " + day + ", VRNOMINAL " + money + ", VRPAGO " + money +
+                          ", VRACRESCIMO " + money + ", VRDESCONTO " + money + ", VRTXCART " +
+                          money + ", VRDBDUPLICATA " + money + ", VRAJDESCDUPL " + money +
+                          ", CDCARTEIRA " + text + ", IDCREDBANC " + text + ", IDNOVACART " + text +
+                          ", IDPROTESTREC " + text + ", PRIMARY KEY (NRCNABREC, CDLINHA))");
     }
 
     const nlohmann::json& Staged(int count) {
@@ -81,12 +93,18 @@ void BM_BareInsert(benchmark::State& state, Backend backend) {
         const std::string number = std::to_string(++run);
         svc::db::Transaction tx(*b.db);
         auto insert = b.db->Prepare(
-            "INSERT INTO BARE (NRCNABREC, CDLINHA, CDFILIAL, NRLANBOLREC, IDSITUCNABR, VRPAGO, "
-            "VRNOMINAL, DTPAGAMENTO) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)");
+            "INSERT INTO BARE (NRCNABREC, CDLINHA, CDFILIAL, NRLANBOLREC, NOSSONUMERO, "
+            "CDBANCO, IDSITUCNABR, SITUACAO, DTOCORRENCIA, DTPAGAMENTO, VRNOMINAL, VRPAGO, "
+            "VRACRESCIMO, VRDESCONTO, VRTXCART, VRDBDUPLICATA, VRAJDESCDUPL) VALUES ($1, $2, $3, "
+            "$4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17)");
         for (int i = 0; i < count; ++i) {
-            insert->BindAll({number, std::to_string(i), std::string("0001"),
-                             std::to_string(kFirst + i), std::string("90"), std::int64_t{10000 + i},
-                             std::int64_t{10000 + i}, std::string("2025-02-20")});
+            const std::int64_t value = 10000 + i % 5000;
+            insert->BindAll({number, std::to_string(i + 2), std::string("0001"),
+                             std::to_string(kFirst + i), std::to_string(kFirst + i),
+                             std::string("341"), std::string("90"), std::string("S"),
+                             std::string("2025-02-20"), std::string("2025-02-20"), value, value,
+                             std::int64_t{0}, std::int64_t{0}, std::int64_t{0}, std::int64_t{0},
+                             std::int64_t{0}});
             insert->Run();
         }
         tx.Commit();
