@@ -245,6 +245,8 @@ TEST_F(QtBinding, AGridShowsTheTablesDisplayTextsAndFollowsItsRecord) {
 }  // namespace svc
 
 int main(int argc, char** argv) {
+    // Widgets without a display, also when the test list is read at build time.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
