@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace rpc {
+namespace retorno_server::rpc {
 namespace {
 
 const char* LevelName(LogLevel level) {
@@ -81,4 +81,4 @@ void CallLog::Call(std::string_view method, std::string_view operatorCode,
     Write(level, line);
 }
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

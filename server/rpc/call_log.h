@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 enum class LogLevel { Debug, Info, Warn, Error, Off };
 // "debug", "info", "warn", "error", "off"; nullopt for anything else.
@@ -31,4 +31,4 @@ class CallLog {
     LogLevel level_;
 };
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

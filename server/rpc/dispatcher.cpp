@@ -3,7 +3,7 @@
 #include "server/rpc/password.h"
 #include "services/net/rpc_protocol.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 using svc::RpcError::InternalError;
 using svc::RpcError::InvalidParams;
@@ -26,8 +26,19 @@ namespace {
 const std::vector<ParamKind> kLoginParams = {ParamKind::Text, ParamKind::Text};
 const std::vector<ParamKind> kConnectParams = {ParamKind::Text};
 
+// Built member by member: a braced list would copy the (possibly large) result.
 nlohmann::json Success(const nlohmann::json& id, nlohmann::json result) {
-    return {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}};
+    nlohmann::json response = nlohmann::json::object();
+    response["jsonrpc"] = "2.0";
+    response["id"] = id;
+    response["result"] = std::move(result);
+    return response;
+}
+
+nlohmann::json Value(nlohmann::json value) {
+    nlohmann::json result = nlohmann::json::object();
+    result["value"] = std::move(value);
+    return result;
 }
 
 }  // namespace
@@ -127,11 +138,11 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
             if (params[0].get<std::string>() != objectName_)
                 throw MethodError(WrongObject, "O servidor não atende o objeto \"" +
                                                    params[0].get<std::string>() + "\".");
-            return finish(Success(id, {{"value", {{"object", objectName_}}}}));
+            return finish(Success(id, Value({{"object", objectName_}})));
         }
         if (method == svc::kLoginMethod) {
             nlohmann::json context = Login(method, params, who);
-            return finish(Success(id, {{"value", std::move(context)}}));
+            return finish(Success(id, Value(std::move(context))));
         }
 
         if (!caller.local) {
@@ -152,7 +163,7 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
 
         CallContext context(method, who, spec->params, std::move(params), &directory_);
         nlohmann::json value = spec->handler(context);
-        nlohmann::json result = {{"value", std::move(value)}};
+        nlohmann::json result = Value(std::move(value));
         if (context.HasByRef()) result["byref"] = context.ByRefResult();
         return finish(Success(id, std::move(result)));
     } catch (const MethodError& e) {
@@ -164,4 +175,4 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
     }
 }
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

@@ -16,7 +16,7 @@
 #include "server/rpc/operator_directory.h"
 #include "server/rpc/session_table.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 class Dispatcher {
   public:
@@ -49,4 +49,4 @@ class Dispatcher {
     std::string dummyHash_;  // verified against for unknown operators, so both take as long
 };
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

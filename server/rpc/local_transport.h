@@ -7,14 +7,14 @@
 #include "server/rpc/dispatcher.h"
 #include "services/net/net_connection.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 class LocalTransport : public svc::TRpcTransport {
   public:
     LocalTransport(Dispatcher& dispatcher, std::string operatorCode)
         : dispatcher_(dispatcher), operator_(std::move(operatorCode)) {}
-    nlohmann::json Send(const nlohmann::json& request, const std::string& token) override {
-        return dispatcher_.HandleLocal(request, operator_);
+    nlohmann::json Send(const svc::TRpcRequest& request, const std::string& token) override {
+        return dispatcher_.HandleLocal(request.ToJson(), operator_);
     }
 
   private:
@@ -22,4 +22,4 @@ class LocalTransport : public svc::TRpcTransport {
     std::string operator_;
 };
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

@@ -4,7 +4,7 @@
 #include "services/net/rpc_protocol.h"
 #include "services/net/wire_dates.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 const char* KindName(ParamKind kind) {
     switch (kind) {
@@ -150,4 +150,4 @@ nlohmann::json CallContext::ByRefResult() const {
     return out;
 }
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

@@ -13,7 +13,7 @@
 
 #include "services/data/dataset.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 enum class ParamKind {
     Text,      // JSON string
@@ -92,4 +92,4 @@ class MethodRegistry {
     std::map<std::string, MethodSpec, std::less<>> methods_;
 };
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

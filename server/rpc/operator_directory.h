@@ -8,7 +8,7 @@
 
 #include "services/net/login_context.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 class OperatorDirectory {
   public:
@@ -22,4 +22,4 @@ class OperatorDirectory {
     virtual bool MayAccessCompany(const std::string& operatorCode, const std::string& company) = 0;
 };
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 void EnsureSodium() {
     static std::once_flag once;
@@ -38,4 +38,4 @@ std::string RandomToken() {
     return hex;
 }
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 // Initialises libsodium once; throws std::runtime_error when it cannot.
 void EnsureSodium();
@@ -13,4 +13,4 @@ bool VerifyPassword(const std::string& hash, const std::string& password);
 // 32 random bytes as 64 lowercase hex digits.
 std::string RandomToken();
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

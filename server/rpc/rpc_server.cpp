@@ -3,11 +3,12 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 #include "services/net/rpc_protocol.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 struct RpcServer::Impl {
     std::unique_ptr<httplib::Server> http;
@@ -42,10 +43,19 @@ bool RpcServer::Running() const {
     return impl_->http && impl_->http->is_running();
 }
 
+void RpcServer::CheckOptions(const RpcServerOptions& options) {
+    if (options.tlsCert.empty() != options.tlsKey.empty())
+        throw std::runtime_error("TLS needs both a certificate and its private key");
+    for (const std::string& file : {options.tlsCert, options.tlsKey}) {
+        std::error_code ec;
+        if (!file.empty() && !std::filesystem::is_regular_file(file, ec))
+            throw std::runtime_error("TLS file \"" + file + "\" does not exist");
+    }
+}
+
 int RpcServer::Start() {
     if (impl_->http) throw std::logic_error("server already started");
-    if (options_.tlsCert.empty() != options_.tlsKey.empty())
-        throw std::runtime_error("TLS needs both a certificate and its private key");
+    CheckOptions(options_);
     tls_ = !options_.tlsCert.empty();
     if (tls_) {
         auto ssl =
@@ -60,6 +70,7 @@ int RpcServer::Start() {
     httplib::Server& http = *impl_->http;
     http.set_payload_max_length(options_.maxRequestBytes);
     http.set_keep_alive_max_count(100000);
+    http.set_tcp_nodelay(true);
     http.Post(
         std::string(svc::kRpcPath), [this](const httplib::Request& req, httplib::Response& res) {
             res.set_content(dispatcher_.HandleBody(req.body, BearerToken(req)), "application/json");
@@ -109,4 +120,4 @@ void RpcServer::Stop() {
     impl_->http.reset();
 }
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

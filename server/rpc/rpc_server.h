@@ -8,12 +8,12 @@
 
 #include "server/rpc/dispatcher.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 // The largest request body the server reads. Confirming a return sends the staging table
-// and its occurrences: a packet of 1,000,000 staged lines measures about 390 MB in JSON
-// (about 1.3 GB with every line's occurrences), so the default leaves room for that.
-inline constexpr std::size_t kDefaultMaxRequestBytes = std::size_t{2} << 30;  // 2 GiB
+// and its occurrences: measured in JSON, 1,000,000 validated staged lines take 347 MiB and
+// one occurrence per line another 76 MiB, so 1 GiB admits such a return with room to spare.
+inline constexpr std::size_t kDefaultMaxRequestBytes = std::size_t{1} << 30;  // 1 GiB
 
 struct RpcServerOptions {
     std::string listenAddress = "127.0.0.1";
@@ -29,6 +29,9 @@ class RpcServer {
     ~RpcServer();  // stops
     RpcServer(const RpcServer&) = delete;
     RpcServer& operator=(const RpcServer&) = delete;
+
+    // Throws std::runtime_error for options Start would refuse before binding (TLS files).
+    static void CheckOptions(const RpcServerOptions& options);
 
     // Binds and serves on a thread of its own; returns the port once it accepts
     // connections. Throws std::runtime_error (bad TLS files, address in use).
@@ -48,4 +51,4 @@ class RpcServer {
     bool tls_ = false;
 };
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

@@ -2,7 +2,7 @@
 
 #include "server/rpc/password.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 SessionTable::SessionTable(std::chrono::seconds idle, std::function<Clock::time_point()> now)
     : idle_(idle), now_(std::move(now)) {}
@@ -48,4 +48,4 @@ void SessionTable::DropExpired(Clock::time_point now) {
     std::erase_if(sessions_, [&](const auto& kv) { return now - kv.second.lastUse > idle_; });
 }
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

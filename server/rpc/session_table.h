@@ -10,7 +10,7 @@
 
 #include "services/net/login_context.h"
 
-namespace rpc {
+namespace retorno_server::rpc {
 
 class SessionTable {
   public:
@@ -46,4 +46,4 @@ class SessionTable {
     Clock::time_point lastSweep_{};
 };
 
-}  // namespace rpc
+}  // namespace retorno_server::rpc

@@ -64,6 +64,7 @@ THttpTransport::THttpTransport(const THttpEndpoint& endpoint, const std::string&
     impl_->client = std::make_unique<httplib::Client>(url);
     auto& c = *impl_->client;
     c.set_keep_alive(true);
+    c.set_tcp_nodelay(true);
     c.set_connection_timeout(connectTimeout, 0);
     c.set_read_timeout(readTimeout, 0);
     c.set_write_timeout(readTimeout, 0);
@@ -79,11 +80,19 @@ std::string THttpTransport::Where() const {
     return impl_->endpoint.Host + ":" + std::to_string(impl_->endpoint.Port);
 }
 
-nlohmann::json THttpTransport::Send(const nlohmann::json& request, const std::string& token) {
+nlohmann::json THttpTransport::Send(const TRpcRequest& request, const std::string& token) {
+    // Written straight from the arguments: a packet is never copied into a request object.
+    std::string body = R"({"jsonrpc":"2.0","id":)" + std::to_string(request.Id) + R"(,"method":)" +
+                       nlohmann::json(request.Method).dump() + R"(,"params":[)";
+    for (size_t i = 0; i < request.Args.size(); ++i) {
+        if (i) body += ',';
+        request.Args[i].AppendWire(body);
+    }
+    body += "]}";
+
     httplib::Headers headers;
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-    auto res =
-        impl_->client->Post(std::string(kRpcPath), headers, request.dump(), "application/json");
+    auto res = impl_->client->Post(std::string(kRpcPath), headers, body, "application/json");
     if (!res) {
         std::string why = httplib::to_string(res.error());
         if (res.error() == httplib::Error::SSLServerVerification)
@@ -91,10 +100,10 @@ nlohmann::json THttpTransport::Send(const nlohmann::json& request, const std::st
         throw Unreachable(Where(), why);
     }
     // The server words even its HTTP-level refusals (a request too large) as JSON-RPC errors.
-    nlohmann::json body = nlohmann::json::parse(res->body, nullptr, false);
-    if (body.is_discarded() || !body.is_object())
+    nlohmann::json answer = nlohmann::json::parse(res->body, nullptr, false);
+    if (answer.is_discarded() || !answer.is_object())
         throw Unreachable(Where(), "resposta inválida (HTTP " + std::to_string(res->status) + ")");
-    return body;
+    return answer;
 }
 
 }  // namespace svc

@@ -1,5 +1,6 @@
 #include "services/net/login_context.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +46,32 @@ TLoginContext TLoginContext::FromJson(const nlohmann::json& json) {
         throw std::invalid_argument(std::string("malformed login context: ") + e.what());
     }
     return c;
+}
+
+Morvala::LoginContext ToMorvala(const TLoginContext& login, const std::string& company,
+                                const std::string& branch) {
+    Morvala::LoginContext m;
+    m.operatorCode = login.OperatorCode;
+    m.operatorName = login.OperatorName;
+    m.companies = login.Companies;
+    m.sessionToken = login.Token;
+    for (const TBranch& b : login.Branches) m.branches.push_back({b.Code, b.ProcessingDate});
+
+    m.company = company.empty() && !login.Companies.empty() ? login.Companies.front() : company;
+    if (std::find(login.Companies.begin(), login.Companies.end(), m.company) ==
+        login.Companies.end())
+        throw std::invalid_argument("operator " + login.OperatorCode +
+                                    " may not work for company \"" + m.company + "\"");
+    for (const TBranch& b : login.Branches) {
+        if (b.Company != m.company) continue;
+        if (branch.empty() || b.Code == branch) {
+            m.branch = b.Code;
+            break;
+        }
+    }
+    if (!branch.empty() && m.branch.empty())
+        throw std::invalid_argument("branch \"" + branch + "\" is not one of company " + m.company);
+    return m;
 }
 
 }  // namespace svc

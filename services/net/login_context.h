@@ -7,6 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "services/data/dataset.h"
+#include "services/util/morvala.h"
 
 namespace svc {
 
@@ -28,5 +29,11 @@ struct TLoginContext {
     nlohmann::json ToJson() const;
     static TLoginContext FromJson(const nlohmann::json& json);  // throws on a bad shape
 };
+
+// The login globals for this login. The company defaults to the operator's first one and
+// the branch to the first branch of that company; throws std::invalid_argument for a
+// company the operator may not work for or a branch that is not the company's.
+Morvala::LoginContext ToMorvala(const TLoginContext& login, const std::string& company = {},
+                                const std::string& branch = {});
 
 }  // namespace svc

@@ -1,6 +1,7 @@
 #include "services/net/net_connection.h"
 
 #include "services/net/http_transport.h"
+#include "services/settings/process_settings.h"
 
 namespace svc {
 
@@ -17,7 +18,7 @@ EServerError BadAnswer(const std::string& why) {
 }
 
 // Splits a JSON-RPC response into the method's value or its failure.
-TServerAnswer ReadResponse(const nlohmann::json& response, const std::vector<TRpcArg>& args,
+TServerAnswer ReadResponse(nlohmann::json response, const std::vector<TRpcArg>& args,
                            std::string_view method) {
     TServerAnswer answer;
     if (auto err = response.find("error"); err != response.end()) {
@@ -56,7 +57,7 @@ TServerAnswer ReadResponse(const nlohmann::json& response, const std::vector<TRp
         updates.emplace_back(args[i].RefTarget(), v->get<std::string>());
     }
     for (auto& [target, value] : updates) *target = std::move(value);
-    answer.Value = (*result)["value"];
+    answer.Value = std::move((*result)["value"]);
     return answer;
 }
 
@@ -72,6 +73,16 @@ void TNetConnection::SetTransport(std::shared_ptr<TRpcTransport> transport) {
     impl_->custom = std::move(transport);
 }
 
+// The connection's own CA file, else the tls.ca setting, else the system's store.
+std::string TNetConnection::TrustedCA(const THttpEndpoint& endpoint) const {
+    if (!endpoint.TLS || !CAFile.empty()) return CAFile;
+    try {
+        return ProcessSettings().TlsCa();
+    } catch (const ESettingsError& e) {
+        throw EServerError(RpcError::TransportFailure, e.what());
+    }
+}
+
 void TNetConnection::Connect() {
     if (connected_) return;
     if (OnBeforeConnect) OnBeforeConnect(*this);
@@ -79,14 +90,12 @@ void TNetConnection::Connect() {
         std::shared_ptr<TRpcTransport> transport = impl_->custom;
         if (!transport) {
             THttpEndpoint endpoint = ParseEndpoint(Host, Port, UseTLS);
-            transport = std::make_shared<THttpTransport>(endpoint, CAFile, ConnectTimeoutSeconds,
-                                                         ReadTimeoutSeconds);
+            transport = std::make_shared<THttpTransport>(endpoint, TrustedCA(endpoint),
+                                                         ConnectTimeoutSeconds, ReadTimeoutSeconds);
         }
-        nlohmann::json request = {{"jsonrpc", "2.0"},
-                                  {"id", next_id_++},
-                                  {"method", kConnectMethod},
-                                  {"params", {ServerName}}};
-        TServerAnswer answer = ReadResponse(transport->Send(request, token_), {}, kConnectMethod);
+        std::vector<TRpcArg> args = {TRpcArg::Text(ServerName)};
+        TServerAnswer answer = ReadResponse(
+            transport->Send({next_id_++, kConnectMethod, args}, token_), {}, kConnectMethod);
         if (answer.Failed()) throw *answer.Error;
         impl_->active = std::move(transport);
         connected_ = true;
@@ -114,14 +123,7 @@ TServerAnswer TNetConnection::Call(std::string_view method, const std::vector<TR
             }
             SilentConnectFailure = silent;
         }
-        nlohmann::json params = nlohmann::json::array();
-        for (const TRpcArg& a : args) params.push_back(a.ToWire());
-        nlohmann::json request = {{"jsonrpc", "2.0"},
-                                  {"id", next_id_++},
-                                  {"method", method},
-                                  {"params", std::move(params)}};
-        nlohmann::json response = impl_->active->Send(request, token_);
-        return ReadResponse(response, args, method);
+        return ReadResponse(impl_->active->Send({next_id_++, method, args}, token_), args, method);
     } catch (const EServerError& e) {
         // A connection that failed mid-way is reopened by the next call.
         if (e.Code == RpcError::TransportFailure) Disconnect();

@@ -63,13 +63,16 @@ class TRpcArg {
     Kind ArgKind() const { return kind_; }
     // The argument as it goes on the wire.
     nlohmann::json ToWire() const;
+    // Appends its JSON text (invalid UTF-8 replaced, not refused).
+    void AppendWire(std::string& out) const;
     std::string* RefTarget() const { return ref_; }
 
   private:
-    TRpcArg(Kind kind, nlohmann::json wire, std::string* ref = nullptr)
-        : kind_(kind), wire_(std::move(wire)), ref_(ref) {}
+    TRpcArg(Kind kind, nlohmann::json wire, std::string* ref = nullptr);
     Kind kind_;
-    nlohmann::json wire_;
+    // Shared, so that copying an argument (as an initializer list does) never copies a
+    // large packet.
+    std::shared_ptr<const nlohmann::json> wire_;
     std::string* ref_;
 };
 
@@ -82,13 +85,23 @@ struct TServerAnswer {
 
 // How requests travel. HTTP unless a transport is set; the server side offers an
 // in-process one for local use (a command line working on a local database).
+struct TRpcRequest {
+    long long Id;
+    std::string_view Method;
+    const std::vector<TRpcArg>& Args;
+    // The request as one JSON object.
+    nlohmann::json ToJson() const;
+};
+
 class TRpcTransport {
   public:
     virtual ~TRpcTransport() = default;
     // Sends one JSON-RPC request and gives the response object. Throws EServerError
     // (RpcError::TransportFailure) when no answer came back.
-    virtual nlohmann::json Send(const nlohmann::json& request, const std::string& token) = 0;
+    virtual nlohmann::json Send(const TRpcRequest& request, const std::string& token) = 0;
 };
+
+struct THttpEndpoint;
 
 // Not thread-safe: one connection belongs to one thread (the forms' UI thread).
 class TNetConnection {
@@ -105,8 +118,9 @@ class TNetConnection {
     std::string Host;
     int Port = 0;
     bool UseTLS = false;
-    std::string CAFile;  // TLS: the CA bundle that signs the server's certificate; empty =
-                         // the system's store
+    // TLS: the CA file (PEM) that signs the server's certificate; empty = the tls.ca
+    // setting, and without it the system's store.
+    std::string CAFile;
     std::string ServerName = "REC00200.rdmRetornoCNAB";  // the server object
     // When set, a failed Connect leaves Connected() false and reports nothing; otherwise
     // Connect throws EServerError.
@@ -139,6 +153,7 @@ class TNetConnection {
     struct Impl;
 
   private:
+    std::string TrustedCA(const THttpEndpoint& endpoint) const;
     std::string name_;
     bool connected_ = false;
     std::string token_;

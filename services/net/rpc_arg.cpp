@@ -3,6 +3,9 @@
 
 namespace svc {
 
+TRpcArg::TRpcArg(Kind kind, nlohmann::json wire, std::string* ref)
+    : kind_(kind), wire_(std::make_shared<const nlohmann::json>(std::move(wire))), ref_(ref) {}
+
 TRpcArg TRpcArg::Text(std::string text) {
     return TRpcArg(Kind::Text, std::move(text));
 }
@@ -36,7 +39,24 @@ TRpcArg TRpcArg::TextRef(std::string& variable) {
 nlohmann::json TRpcArg::ToWire() const {
     // A by-reference text goes with the value it has when the call is made.
     if (ref_) return *ref_;
-    return wire_;
+    return *wire_;
+}
+
+void TRpcArg::AppendWire(std::string& out) const {
+    constexpr auto replace = nlohmann::json::error_handler_t::replace;
+    out += ref_ ? nlohmann::json(*ref_).dump(-1, ' ', false, replace)
+                : wire_->dump(-1, ' ', false, replace);
+}
+
+nlohmann::json TRpcRequest::ToJson() const {
+    nlohmann::json params = nlohmann::json::array();
+    for (const TRpcArg& a : Args) params.push_back(a.ToWire());
+    nlohmann::json request = nlohmann::json::object();
+    request["jsonrpc"] = "2.0";
+    request["id"] = Id;
+    request["method"] = Method;
+    request["params"] = std::move(params);
+    return request;
 }
 
 }  // namespace svc

@@ -1,5 +1,5 @@
-// Dates on the wire: "YYYY-MM-DD" and "YYYY-MM-DDTHH:MM:SS", from and to the platform's
-// date numbering (days since 30/12/1899; the fraction is the time of day).
+// Dates on the wire: "YYYY-MM-DD" and "YYYY-MM-DDTHH:MM:SS" (".mmm" when the milliseconds
+// are not 0), the same texts as in data packets.
 #pragma once
 
 #include <optional>
@@ -10,8 +10,8 @@
 
 namespace svc::wire {
 
-std::string DateText(TDateTime date);          // the day only
-std::string DateTimeText(TDateTime dateTime);  // to the second, rounded
+std::string DateText(TDateTime date);  // the day only
+std::string DateTimeText(TDateTime dateTime);
 // Accepts "YYYY-MM-DD" and, unless dateOnly, also "YYYY-MM-DDTHH:MM:SS" with optional
 // ".mmm"; nullopt for anything else, including calendar-invalid days.
 std::optional<TDateTime> ParseDate(std::string_view text, bool dateOnly = false);

@@ -21,7 +21,7 @@ const std::vector<TSettingKey> kKeys = {
     {"log.level", "log level: debug, info, warn, error or off", "info"},
     {"module.path", "folder or file of the Retorno module library", ""},
     {"session.idle_minutes", "minutes a session may stay unused before it ends", "30"},
-    {"rpc.max_request_bytes", "largest request body the server accepts, in bytes", "2147483648"},
+    {"rpc.max_request_bytes", "largest request body the server accepts, in bytes", "1073741824"},
 };
 
 const TSettingKey* FindKey(std::string_view name) {

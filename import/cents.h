@@ -1,0 +1,27 @@
+// Amounts in the staging tables are floating numbers of whole cents. These helpers keep
+// them so without the decimal text that RoundDec goes through: a value within a hair of
+// whole cents (every sum of amounts read from a file) is rounded by integer arithmetic,
+// anything else by RoundDec itself.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "services/util/consiste.h"
+
+namespace Cli_rec00202 {
+
+inline std::int64_t ToCents(double value) {
+    const double scaled = value * 100.0;
+    const double nearest = std::nearbyint(scaled);
+    if (std::fabs(scaled - nearest) < 1e-6 && std::fabs(scaled) < 1e15)
+        return static_cast<std::int64_t>(nearest);
+    return std::llround(svc::Consiste::RoundDec(value, 2) * 100.0);
+}
+
+// RoundDec(value, 2).
+inline double RoundCents(double value) {
+    return static_cast<double>(ToCents(value)) / 100.0;
+}
+
+}  // namespace Cli_rec00202

@@ -1,0 +1,469 @@
+// A bank reader as data: its record family, the steps of its header, batch-header and
+// detail records in the order of its layout table, its situation table and its reason
+// recording. The common reader (engine.h) interprets a description line by line; what
+// no row expresses is a named hook of the reader's unit.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "import/staging.h"
+
+namespace readers {
+
+using Cli_rec00202::Cart;
+using Cli_rec00202::Ret;
+
+struct Context;  // one reading in progress (engine.h)
+
+// Positions 1-based and inclusive; {0, 0} is no position.
+struct Range {
+    int first = 0;
+    int last = 0;
+    constexpr bool None() const { return first == 0; }
+};
+
+// A small set of codes ("02", "14", ...).
+class CodeSet {
+  public:
+    constexpr CodeSet() = default;
+    constexpr CodeSet(std::initializer_list<std::string_view> codes) {
+        for (auto c : codes) codes_[n_++] = c;
+    }
+    constexpr bool Contains(std::string_view code) const {
+        for (int i = 0; i < n_; ++i)
+            if (codes_[i] == code) return true;
+        return false;
+    }
+    constexpr bool Empty() const { return n_ == 0; }
+    constexpr int Size() const { return n_; }
+    constexpr std::string_view operator[](int i) const { return codes_[i]; }
+
+  private:
+    std::array<std::string_view, 12> codes_{};
+    int n_ = 0;
+};
+
+// Working values of one detail record (a segment T and its segment U in CNAB 240).
+enum class Work : unsigned char {
+    Branch,
+    Document,
+    OurNumber,
+    Occurrence,
+    Reason,
+    Portfolio,
+    PortfolioText,
+    SecondMark,
+    LineBank,
+    Count
+};
+
+// How a text cut from the line (or a working value) is stored.
+enum class Treat : unsigned char {
+    AsRead,
+    Trim,    // AllTrim
+    Ajusta,  // trimmed and completed with leading zeros to n characters (empty stays)
+    Right    // the last n characters
+};
+
+using HookFn = void (*)(Context&);
+using TestFn = bool (*)(const Context&);
+
+// A step's condition. Situation conditions evaluate the situation routine afresh.
+struct Cond {
+    enum Kind : unsigned char {
+        Always,
+        WorkIn,       // working value in codes
+        WorkBlank,    // working value blank
+        PosBlank,     // line positions blank
+        PosIn,        // line positions in codes
+        FieldIn,      // staging field's text in codes
+        Cobranca,     // the reader runs in Cobrança mode
+        SituationIn,  // the situation routine gives one of codes
+        Custom
+    };
+    Kind kind = Always;
+    bool negate = false;
+    bool blankReason = false;  // SituationIn: two blanks in place of the reason text
+    Work work = Work::Occurrence;
+    Range pos{};
+    Ret field = Ret::CDLINHA;
+    CodeSet codes{};
+    TestFn test = nullptr;
+
+    constexpr Cond operator!() const {
+        Cond c = *this;
+        c.negate = !c.negate;
+        return c;
+    }
+};
+
+constexpr Cond OccIn(CodeSet codes) {
+    Cond c;
+    c.kind = Cond::WorkIn;
+    c.work = Work::Occurrence;
+    c.codes = codes;
+    return c;
+}
+constexpr Cond WorkIs(Work w, CodeSet codes) {
+    Cond c = OccIn(codes);
+    c.work = w;
+    return c;
+}
+constexpr Cond ReasonIs(std::string_view text) {
+    return WorkIs(Work::Reason, {text});
+}
+constexpr Cond WorkBlank(Work w) {
+    Cond c;
+    c.kind = Cond::WorkBlank;
+    c.work = w;
+    return c;
+}
+constexpr Cond PosBlank(Range r) {
+    Cond c;
+    c.kind = Cond::PosBlank;
+    c.pos = r;
+    return c;
+}
+constexpr Cond PosIs(Range r, CodeSet codes) {
+    Cond c;
+    c.kind = Cond::PosIn;
+    c.pos = r;
+    c.codes = codes;
+    return c;
+}
+constexpr Cond FieldIs(Ret f, CodeSet codes) {
+    Cond c;
+    c.kind = Cond::FieldIn;
+    c.field = f;
+    c.codes = codes;
+    return c;
+}
+constexpr Cond CobrancaMode() {
+    Cond c;
+    c.kind = Cond::Cobranca;
+    return c;
+}
+constexpr Cond Situation(CodeSet codes) {
+    Cond c;
+    c.kind = Cond::SituationIn;
+    c.codes = codes;
+    return c;
+}
+// The situation for the payment date: the routine on two blanks in place of the reason.
+constexpr Cond SituationWithoutReason(CodeSet codes) {
+    Cond c = Situation(codes);
+    c.blankReason = true;
+    return c;
+}
+constexpr Cond Test(TestFn fn) {
+    Cond c;
+    c.kind = Cond::Custom;
+    c.test = fn;
+    return c;
+}
+
+// The CNAB field conversions of the import form.
+enum class Routine : unsigned char {
+    DtOcorrencia,
+    DtVencimento,
+    DtPagamento,
+    VrPagamento,
+    VrNominal,
+    VrAcrescimo,
+    VrDesconto,
+    VrTaxaCart
+};
+
+// Which groups of the reason text become occurrences, and how each is written.
+struct ReasonRule {
+    int groupLength = 2;
+    int groupCount = 0;  // 0: as many as the reason text holds
+    int width = 0;       // the width given to Grava_Ocorrencia
+    int padTo = 0;       // the recorded text padded with blanks to this length (PadR)
+    bool occurrenceInFront = true;
+    int testChars = 2;          // leading characters of a group that must not be blank; 0: all
+    bool stopAtBlank = false;   // a blank group ends the walk
+    bool skip00 = false;        // the group "00" is not recorded
+    std::string_view suffix{};  // written after the padded text
+};
+
+// Where a header finds the bank and what it must hold.
+enum class BankMatch : unsigned char {
+    Codes,      // one of the step's codes
+    ChosenBank  // CDBANCCNAB of the bank chosen in the import form
+};
+
+enum class Identification : unsigned char {
+    BranchAndDocumentOrOurNumber,  // (branch and document) or our number non-blank
+    DocumentOrOurNumber
+};
+
+enum class Op : unsigned char {
+    BlankCheck,       // pos blank: error text (key), flag
+    Read,             // work := pos, treated
+    ReadOccurrence,   // occurrence := pos; blank: "IDOCOR_NINF" and an empty code
+    Identify,         // the identification rule: the record ends unless identified
+    Stop,             // the record ends here
+    SetWork,          // field := working value, treated
+    SetText,          // field := pos, treated
+    SetLiteral,       // field := text
+    SetLineNumber,    // field := the line number completed to 10 characters
+    Clear,            // field := no value
+    ZeroAmounts,      // VRNOMINAL, VRPAGO, VRDESCONTO, VRACRESCIMO := 0 (and the fee holder)
+    Convert,          // a CNAB_ routine on pos (format for dates)
+    FeeFirst,         // fee carry, first half: a positive discount goes to the fee holder
+    FeeSecond,        // fee carry, second half: the fee holder goes into a non-zero paid amount
+    PaymentDate,      // situation "90": CNAB_DtPagamento on pos, or "DT_INV" when blank
+    Situation,        // IDSITUCNABR := the situation routine
+    PaidCheck,        // paid amount against nominal + surcharge - discount: "VRTITUPG_INV"
+    Reasons,          // reason recording through Grava_Ocorrencia
+    ReturnFileCheck,  // pos must hold text: else "ARQRET_INV", flag "S"
+    BankCheck,        // pos must hold the bank: else "BANCO_INV", flag "S", no confirmation
+    Hook              // a function of the reader's unit
+};
+
+struct Step {
+    Op op = Op::Stop;
+    Range pos{};
+    Work work = Work::Branch;
+    Ret field = Ret::CDLINHA;
+    Treat treat = Treat::AsRead;
+    int n = 0;              // Treat::Ajusta / Right
+    std::string_view text;  // literal, message key, expected text
+    std::string_view flag = "N";
+    std::string_view format;  // date format
+    Routine routine = Routine::VrNominal;
+    Identification identification = Identification::BranchAndDocumentOrOurNumber;
+    BankMatch bank = BankMatch::Codes;
+    CodeSet codes{};
+    bool withFee = false;    // ZeroAmounts: the fee holder too; Fee*: RoundDec the amount
+    bool resetFee = false;   // FeeFirst: the fee holder := 0 first
+    bool dtInvTest = false;  // PaymentDate: blank gives "DT_INV" instead of the conversion
+    ReasonRule rule{};
+    HookFn hook = nullptr;
+    std::array<Cond, 2> when{};  // all must hold
+
+    constexpr Step If(Cond c) const {
+        Step s = *this;
+        if (s.when[0].kind == Cond::Always && !s.when[0].negate)
+            s.when[0] = c;
+        else
+            s.when[1] = c;
+        return s;
+    }
+};
+
+// Rows of a layout table.
+constexpr Step BlankCheck(Range r, std::string_view key, std::string_view flag = "N") {
+    Step s;
+    s.op = Op::BlankCheck;
+    s.pos = r;
+    s.text = key;
+    s.flag = flag;
+    return s;
+}
+constexpr Step Read(Work w, Range r, Treat t = Treat::AsRead, int n = 0) {
+    Step s;
+    s.op = Op::Read;
+    s.work = w;
+    s.pos = r;
+    s.treat = t;
+    s.n = n;
+    return s;
+}
+constexpr Step ReadOccurrence(Range r) {
+    Step s;
+    s.op = Op::ReadOccurrence;
+    s.pos = r;
+    return s;
+}
+constexpr Step Identify(Identification rule = Identification::BranchAndDocumentOrOurNumber) {
+    Step s;
+    s.op = Op::Identify;
+    s.identification = rule;
+    return s;
+}
+constexpr Step StopRecord() {
+    return Step{};
+}
+constexpr Step Set(Ret f, Work w, Treat t = Treat::AsRead, int n = 0) {
+    Step s;
+    s.op = Op::SetWork;
+    s.field = f;
+    s.work = w;
+    s.treat = t;
+    s.n = n;
+    return s;
+}
+constexpr Step SetFromLine(Ret f, Range r, Treat t = Treat::AsRead, int n = 0) {
+    Step s;
+    s.op = Op::SetText;
+    s.field = f;
+    s.pos = r;
+    s.treat = t;
+    s.n = n;
+    return s;
+}
+constexpr Step SetLiteral(Ret f, std::string_view text) {
+    Step s;
+    s.op = Op::SetLiteral;
+    s.field = f;
+    s.text = text;
+    return s;
+}
+constexpr Step SetLineNumber(Ret f = Ret::CDLINHA) {
+    Step s;
+    s.op = Op::SetLineNumber;
+    s.field = f;
+    return s;
+}
+constexpr Step Clear(Ret f) {
+    Step s;
+    s.op = Op::Clear;
+    s.field = f;
+    return s;
+}
+constexpr Step ZeroAmounts(bool andFeeHolder = false) {
+    Step s;
+    s.op = Op::ZeroAmounts;
+    s.withFee = andFeeHolder;
+    return s;
+}
+constexpr Step Convert(Routine routine, Range r, std::string_view format = {}) {
+    Step s;
+    s.op = Op::Convert;
+    s.routine = routine;
+    s.pos = r;
+    s.format = format;
+    return s;
+}
+// roundAmount: the fee holder takes RoundDec(VRDESCONTO, 2) (else VRDESCONTO as it is).
+constexpr Step FeeCarryFirst(bool resetHolder, bool roundAmount = true) {
+    Step s;
+    s.op = Op::FeeFirst;
+    s.resetFee = resetHolder;
+    s.withFee = roundAmount;
+    return s;
+}
+// roundAmount: VRPAGO := RoundDec(VRPAGO, 2) + holder (else VRPAGO + holder).
+constexpr Step FeeCarrySecond(bool roundAmount = true) {
+    Step s;
+    s.op = Op::FeeSecond;
+    s.withFee = roundAmount;
+    return s;
+}
+constexpr Step PaymentDate(Range r, std::string_view format, bool dtInvTest) {
+    Step s;
+    s.op = Op::PaymentDate;
+    s.pos = r;
+    s.format = format;
+    s.dtInvTest = dtInvTest;
+    return s;
+}
+constexpr Step SetSituation() {
+    Step s;
+    s.op = Op::Situation;
+    return s;
+}
+constexpr Step PaidCheck() {
+    Step s;
+    s.op = Op::PaidCheck;
+    return s;
+}
+constexpr Step RecordReasons(ReasonRule rule) {
+    Step s;
+    s.op = Op::Reasons;
+    s.rule = rule;
+    return s;
+}
+constexpr Step ReturnFileCheck(Range r, std::string_view expected) {
+    Step s;
+    s.op = Op::ReturnFileCheck;
+    s.pos = r;
+    s.text = expected;
+    return s;
+}
+constexpr Step BankCheck(Range r, CodeSet codes) {
+    Step s;
+    s.op = Op::BankCheck;
+    s.pos = r;
+    s.codes = codes;
+    return s;
+}
+constexpr Step BankCheckChosen(Range r) {
+    Step s;
+    s.op = Op::BankCheck;
+    s.pos = r;
+    s.bank = BankMatch::ChosenBank;
+    return s;
+}
+constexpr Step Hook(HookFn fn) {
+    Step s;
+    s.op = Op::Hook;
+    s.hook = fn;
+    return s;
+}
+
+// The protest indicator a situation row writes.
+enum class Protest : unsigned char {
+    Untouched,
+    No,          // IDPROTESTREC := "N"
+    Yes,         // IDPROTESTREC := "S"
+    Conditional  // "S" only when CDDIAPROTBOL holds "1" or "2"; else untouched
+};
+
+// A reason-pair rule of a two-input situation routine: the 2-character pieces of the
+// reason text starting at characters 1, 3, 5, ... (whole pairs only).
+struct PairRule {
+    enum Mode : unsigned char { None, AnyPairIn, AnyPairNotIn };
+    Mode mode = None;
+    CodeSet codes{};
+    std::string_view situation;  // the situation when the rule applies
+};
+
+struct SituationRow {
+    CodeSet codes;
+    std::string_view situation;
+    Protest protest = Protest::Untouched;
+    PairRule pairs{};
+};
+
+using SituationFn = std::string_view (*)(Context&, std::string_view occurrence,
+                                         std::string_view reason);
+
+struct SituationTable {
+    std::vector<SituationRow> rows;  // the first row naming the code decides
+    std::string_view otherwise = "10";
+    // Routines that write IDPROTESTREC on every call: "S" for these codes, "N" for any other.
+    bool protestEveryCall = false;
+    CodeSet protestYes{};
+    SituationFn custom = nullptr;  // a routine no table expresses
+};
+
+enum class Family : unsigned char {
+    Cnab400,  // record type at 1: "0" header, "1" detail, "9" trailer
+    Cnab240   // record type at 8; segment T/U at 14; movement code at 16-17
+};
+
+// What a CNAB 240 reader does with a detail line whose movement code is "28".
+enum class Movement28 : unsigned char { Read, Skip, Hook };
+
+struct ReaderDescription {
+    std::string_view entry;  // e.g. "Retorno_Itau"
+    Family family = Family::Cnab400;
+    std::string_view acceptedTypes;  // record types accepted after line 1, e.g. "19"
+    std::vector<Step> header;        // "0" records (CNAB 240: file header)
+    std::vector<Step> batchHeader;   // CNAB 240 "1" records
+    std::vector<Step> detail;        // CNAB 400 "1" records; CNAB 240 segment T
+    std::vector<Step> segmentU;      // CNAB 240: the segment after a segment T
+    Movement28 movement28 = Movement28::Read;
+    HookFn movement28Hook = nullptr;
+    bool notaryRecords = false;  // cdsBolCartorio follows the staging records line by line
+    SituationTable situation;
+    double* feeHolder = nullptr;  // the unit's doVrDesconto
+};
+
+}  // namespace readers

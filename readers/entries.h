@@ -1,0 +1,39 @@
+// Every exported reader entry of the module, built or not, and the choice of the reader
+// for a bank's CNAB code through the import form's dispatch table.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "import/dispatch.h"
+
+namespace readers {
+
+struct ReaderEntry {
+    std::string_view name;                 // e.g. "Retorno_Itau"
+    std::string_view unit;                 // e.g. "Cli_rec00203"
+    void (*proc)() = nullptr;              // entries without argument
+    void (*procCobranca)(bool) = nullptr;  // entries with the Cobrança flag
+
+    bool Built() const { return proc != nullptr || procCobranca != nullptr; }
+    bool TakesCobranca() const { return procCobranca != nullptr; }
+    // Runs the entry on the import form (frmImportaCNAB).
+    void Run(bool cobranca) const;
+};
+
+std::span<const ReaderEntry> ReaderEntries();
+
+// By entry name, or "Unit.Entry" where two units export the same name
+// ("Cli_rec00225.Retorno_bcoBRR"); the first unit when unqualified. nullptr when unknown.
+const ReaderEntry* FindEntry(std::string_view name);
+
+// The reader the dispatch table assigns to the code; nullptr when no row names the code
+// or its reader is not built ("RETORNO_INV").
+struct SelectedReader {
+    const Cli_rec00202::DispatchRow* row = nullptr;
+    const ReaderEntry* entry = nullptr;
+    bool Available() const { return row != nullptr && entry != nullptr && entry->Built(); }
+};
+SelectedReader SelectReader(std::string_view stCdBancCnab);
+
+}  // namespace readers

@@ -1,0 +1,55 @@
+// The Itaú layout family (CNAB 400): Itaú, Guanabara, Industrial and Nordeste share one
+// reader shape and one situation table; a member differs only in the parameters below.
+#pragma once
+
+#include <string_view>
+
+#include "readers/description.h"
+
+namespace readers {
+
+struct ItauFamilyMember {
+    std::string_view entry{};
+    std::string_view bank{};     // CDBANCO and the header's bank code at 77-79
+    bool branchFallback = true;  // 38-41 blank: branch 49-52 and document 53-62
+    Range ourNumber{86, 94};
+    Range ourNumberCheck{86, 94};  // "NOSNUM_INV" when blank; none: no test
+    // Nordeste checks the our number after the occurrence date and takes the payment date
+    // right after it, before the nominal amount.
+    bool earlyPaymentDate = false;
+    Range paymentDate{296, 301};  // read when the situation is "90"
+    bool dtInvTest = true;        // a blank payment date gives "DT_INV" instead
+    // Itaú's reason text of "24"/"25" is 302-305; the others read one range for all codes.
+    bool reason2425Apart = true;
+    Range reason{378, 385};
+    int groups2425 = 1;           // 4-character reason codes of "24"/"25"
+    double* feeHolder = nullptr;  // the unit's doVrDesconto
+};
+
+ReaderDescription ItauFamilyDescription(const ItauFamilyMember& member);
+
+}  // namespace readers
+
+namespace Cli_rec00203 {
+extern double doVrDesconto;
+const readers::ReaderDescription& Description();
+void Retorno_Itau();
+}  // namespace Cli_rec00203
+
+namespace Cli_rec00227 {
+extern double doVrDesconto;
+const readers::ReaderDescription& Description();
+void Retorno_Guanabara();
+}  // namespace Cli_rec00227
+
+namespace Cli_rec00228 {
+extern double doVrDesconto;
+const readers::ReaderDescription& Description();
+void Retorno_Industrial();
+}  // namespace Cli_rec00228
+
+namespace Cli_rec00233 {
+extern double doVrDesconto;
+const readers::ReaderDescription& Description();
+void Retorno_Nordeste();
+}  // namespace Cli_rec00233
