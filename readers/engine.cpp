@@ -203,7 +203,7 @@ void RecordReasons(Context& c, const ReasonRule& rule) {
         std::size_t n = 0;
         auto append = [&](std::string_view part) {
             const std::size_t k = std::min(part.size(), sizeof text - n);
-            std::memcpy(text + n, part.data(), k);
+            if (k > 0) std::memcpy(text + n, part.data(), k);
             n += k;
         };
         append(occurrence);

@@ -22,7 +22,7 @@ class WorkText {
     std::string_view View() const { return {buf_.data(), len_}; }
     void Assign(std::string_view text) {
         len_ = text.size() < kCapacity ? text.size() : kCapacity;
-        std::memcpy(buf_.data(), text.data(), len_);
+        if (len_ > 0) std::memcpy(buf_.data(), text.data(), len_);
     }
     void Clear() { len_ = 0; }
 
