@@ -3,20 +3,20 @@
 #include "services/forms/application.h"
 #include "services/forms/form.h"
 
-namespace Consiste {
+namespace svc::Consiste {
 
 void MensErro(const std::string& text, bool abort) {
-    svc::TForm* form = svc::TForm::Current();
+    TForm* form = TForm::Current();
     if (form && form->HasView()) {
         form->View().ShowError(text);
-    } else if (svc::Application().OnException) {
-        svc::Application().OnException(text);
+    } else if (Application().OnException) {
+        Application().OnException(text);
     }
-    if (abort) throw svc::EAbortOperation(text);
+    if (abort) throw EAbortOperation(text);
 }
 
-void SetChildEnabled(svc::TWinControl& container, bool enabled) {
-    for (svc::TControl* control : container.Controls()) control->SetEnabled(enabled);
+void SetChildEnabled(TWinControl& container, bool enabled) {
+    for (TControl* control : container.Controls()) control->SetEnabled(enabled);
 }
 
-}  // namespace Consiste
+}  // namespace svc::Consiste

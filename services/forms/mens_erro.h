@@ -19,7 +19,7 @@ class EAbortOperation : public std::runtime_error {
 
 }  // namespace svc
 
-namespace Consiste {
+namespace svc::Consiste {
 
 // Shows text as an error; with abort (the forms always pass true) throws
 // EAbortOperation afterwards. Outside any form's event the text goes to the
@@ -28,6 +28,6 @@ void MensErro(const std::string& text, bool abort);
 
 // Enables or disables the controls the container holds directly (the container keeps
 // its own state; controls of inner containers follow theirs).
-void SetChildEnabled(svc::TWinControl& container, bool enabled);
+void SetChildEnabled(TWinControl& container, bool enabled);
 
-}  // namespace Consiste
+}  // namespace svc::Consiste

@@ -5,9 +5,9 @@
 
 #include <unistd.h>
 
+#include "services/forms/check_result.h"
 #include "services/forms/mens_erro.h"
 #include "services/forms/menu.h"
-#include "services/net/net_connection.h"
 #include "tests/forms/test_form.h"
 
 namespace svc {
