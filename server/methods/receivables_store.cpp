@@ -65,10 +65,9 @@ void ReceivablesStore::AddAdjustments(std::vector<Boleto>& boletos) {
         keys.push_back({b.branch, b.number});
         byKey[{b.branch, b.number}] = &b;
     }
-    auto statement = db_.Prepare(
-        "SELECT a.CDFILIAL, a.NRLANBOLREC, a.CDTPAJUSREC FROM " +
-        JsonRows(Dialect(), 1, "k", {{"f", "text"}, {"n", "text"}}) +
-        " JOIN AJUSBOLREC a ON a.CDFILIAL = k.f AND a.NRLANBOLREC = k.n");
+    auto statement = db_.Prepare("SELECT a.CDFILIAL, a.NRLANBOLREC, a.CDTPAJUSREC FROM " +
+                                 JsonRows(Dialect(), 1, "k", {{"f", "text"}, {"n", "text"}}) +
+                                 " JOIN AJUSBOLREC a ON a.CDFILIAL = k.f AND a.NRLANBOLREC = k.n");
     statement->Bind(1, KeysJson(keys));
     while (statement->Step()) {
         auto it = byKey.find({statement->Text(0), statement->Text(1)});

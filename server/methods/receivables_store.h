@@ -42,8 +42,7 @@ class ReceivablesStore {
     std::vector<Boleto> BoletosByKey(const std::vector<BoletoKey>& keys, bool lock);
     // The company's boletos whose our number is one of these texts.
     std::vector<Boleto> BoletosByOurNumber(const std::string& company,
-                                           const std::vector<std::string>& ourNumbers,
-                                           bool lock);
+                                           const std::vector<std::string>& ourNumbers, bool lock);
 
     Parameters ParametersOf(const std::string& company);
     // The accounts of the company (and those of no company) at the bank.
