@@ -257,4 +257,17 @@ void ImportStaging::EmptyStaging() {
     cdsBolCartorio.EmptyDataSet();
 }
 
+void ImportStaging::AppendServerOccurrences() {
+    cdsErro.SetFiltered(false);
+    TField& linha = cdsOcorrencia.FieldByName("CDLINHA");
+    TField& descricao = cdsOcorrencia.FieldByName("DSERRCNABR");
+    for (cdsOcorrencia.First(); !cdsOcorrencia.Eof(); cdsOcorrencia.Next()) {
+        cdsErro.Append();
+        erroLinha_->SetString(svc::Consiste::Ajusta(linha.AsStringView(), kLineNumberWidth));
+        erroDescricao_->SetString(descricao.AsStringView());
+        erroGeral_->SetString("N");
+        cdsErro.Post();
+    }
+}
+
 }  // namespace Cli_rec00202

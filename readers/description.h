@@ -158,7 +158,7 @@ constexpr Cond SituationWithoutReason(CodeSet codes) {
     c.blankReason = true;
     return c;
 }
-constexpr Cond Test(TestFn fn) {
+constexpr Cond Check(TestFn fn) {
     Cond c;
     c.kind = Cond::Custom;
     c.test = fn;
