@@ -1,0 +1,47 @@
+// retorno-host: logs in to the application server and opens the module's screens in a
+// multiple-document main window.
+#include <QApplication>
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host_log.h"
+#include "host/host_options.h"
+#include "host/host_run.h"
+#include "host/module_loader.h"
+#include "host/password_source.h"
+#include "services/settings/settings.h"
+
+int main(int argc, char** argv) {
+    // Taken before anything else runs, so the module never sees it in the environment.
+    std::optional<std::string> password = host::TakePasswordFromEnvironment();
+
+    std::optional<svc::TSettings> settings;
+    try {
+        settings = svc::TSettings::Load();
+    } catch (const svc::ESettingsError& e) {
+        std::cerr << "retorno-host: " << e.what() << "\n";
+        return host::ExitCode::Usage;
+    }
+    host::ParsedCommandLine command = host::ParseCommandLine(argc, argv, *settings);
+    if (command.Exit) return *command.Exit;
+    host::SetLogLevel(host::ParseLogLevel(settings->LogLevel()));
+    if (command.Options.PasswordFromStdin) password = host::ReadPasswordLine(std::cin);
+
+    // The module is unloaded only after the toolkit is gone: widgets it created may live
+    // until the application object is destroyed.
+    host::ModuleLoader loader;
+    std::vector<char*> qtArgv;
+    for (auto& arg : command.ToolkitArgs) qtArgv.push_back(arg.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(command.ToolkitArgs.size());
+    QApplication app(qtArgc, qtArgv.data());
+    QApplication::setApplicationName("retorno-host");
+    if (qtArgc > 1) {
+        std::cerr << "retorno-host: unknown option " << qtArgv[1] << " (see --help)\n";
+        return host::ExitCode::Usage;
+    }
+    return host::RunHost(app, *settings, command.Options, std::move(password), loader);
+}

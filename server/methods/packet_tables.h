@@ -1,0 +1,39 @@
+// The in-memory tables the methods exchange with the client, as data packets: reading a
+// packet the client sent (with the fields a method needs) and the definitions of the
+// tables the methods answer, field by field as the client's tables hold them.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "services/data/dataset.h"
+
+namespace retorno_server::methods {
+
+// Loads a packet the client sent; a packet that is not one is a BadArgument naming the
+// table.
+void LoadPacket(svc::TClientDataSet& table, const nlohmann::json& packet);
+
+enum class FieldKind { Text, Number, Date };
+struct FieldNeed {
+    std::string_view name;
+    FieldKind kind;
+};
+// BadArgument naming the table and every field that is missing or of another kind.
+void RequireFields(svc::TClientDataSet& table, std::initializer_list<FieldNeed> fields);
+
+// The occurrence table (cdsOcorrencia) the client sends with a validation or an import.
+void CheckOccurrencePacket(const nlohmann::json& packet);
+
+// The answers' tables, created empty and open.
+void DefineCnabRec(svc::TClientDataSet& table);       // returns of a company
+void DefineBoletReceber(svc::TClientDataSet& table);  // boletos of a return
+void DefineErrCNABBolR(svc::TClientDataSet& table);   // occurrences of a boleto
+void DefineGeralRec(svc::TClientDataSet& table);      // receivables parameters
+void DefineEmprBanc(svc::TClientDataSet& table);      // company-bank settings
+void DefineOcorrencia(svc::TClientDataSet& table);    // occurrences of a validation
+
+}  // namespace retorno_server::methods

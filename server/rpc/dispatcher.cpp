@@ -1,0 +1,178 @@
+#include "server/rpc/dispatcher.h"
+
+#include "server/rpc/password.h"
+#include "services/net/rpc_protocol.h"
+
+namespace retorno_server::rpc {
+
+using svc::RpcError::InternalError;
+using svc::RpcError::InvalidParams;
+using svc::RpcError::InvalidRequest;
+using svc::RpcError::LoginRefused;
+using svc::RpcError::MethodFailed;
+using svc::RpcError::MethodNotFound;
+using svc::RpcError::NoSession;
+using svc::RpcError::ParseError;
+using svc::RpcError::WrongObject;
+
+struct Dispatcher::Caller {
+    bool local = false;
+    std::string token;          // network
+    std::string localOperator;  // local
+};
+
+namespace {
+
+const std::vector<ParamKind> kLoginParams = {ParamKind::Text, ParamKind::Text};
+const std::vector<ParamKind> kConnectParams = {ParamKind::Text};
+
+// Built member by member: a braced list would copy the (possibly large) result.
+nlohmann::json Success(const nlohmann::json& id, nlohmann::json result) {
+    nlohmann::json response = nlohmann::json::object();
+    response["jsonrpc"] = "2.0";
+    response["id"] = id;
+    response["result"] = std::move(result);
+    return response;
+}
+
+nlohmann::json Value(nlohmann::json value) {
+    nlohmann::json result = nlohmann::json::object();
+    result["value"] = std::move(value);
+    return result;
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher(const MethodRegistry& methods, OperatorDirectory& directory,
+                       SessionTable& sessions, CallLog& log, std::string objectName)
+    : methods_(methods),
+      directory_(directory),
+      sessions_(sessions),
+      log_(log),
+      objectName_(std::move(objectName)) {}
+
+nlohmann::json Dispatcher::ErrorResponse(const nlohmann::json& id, int code,
+                                         const std::string& message) {
+    return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
+}
+
+std::string Dispatcher::HandleBody(const std::string& body, const std::string& token) {
+    nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
+    if (request.is_discarded()) {
+        log_.Call("-", "", {}, ParseError, "malformed JSON");
+        return ErrorResponse(nullptr, ParseError, "the request is not valid JSON").dump();
+    }
+    // Texts from files are not always valid UTF-8; answer with replacements, not a failure.
+    return Handle(std::move(request), token)
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+nlohmann::json Dispatcher::Handle(nlohmann::json request, const std::string& token) {
+    Caller caller;
+    caller.token = token;
+    return Run(std::move(request), caller);
+}
+
+nlohmann::json Dispatcher::HandleLocal(nlohmann::json request, const std::string& operatorCode) {
+    Caller caller;
+    caller.local = true;
+    caller.localOperator = operatorCode;
+    return Run(std::move(request), caller);
+}
+
+nlohmann::json Dispatcher::Login(const std::string& method, nlohmann::json& params,
+                                 std::string& who) {
+    MethodSpec spec{method, kLoginParams, {}};
+    if (auto why = MethodRegistry::CheckParams(spec, params))
+        throw MethodError(InvalidParams, *why);
+    who = params[0].get<std::string>();
+    const std::string& password = params[1].get_ref<const std::string&>();
+    std::optional<std::string> hash = directory_.PasswordHash(who);
+    std::call_once(dummyOnce_, [this] { dummyHash_ = HashPassword(RandomToken()); });
+    bool ok = VerifyPassword(hash ? *hash : dummyHash_, password) && hash;
+    if (!ok) throw MethodError(LoginRefused, "Operador ou senha inválidos.");
+    svc::TLoginContext context = directory_.Context(who);
+    context.OperatorCode = who;
+    sessions_.Open(context);
+    return context.ToJson();
+}
+
+nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
+    auto started = std::chrono::steady_clock::now();
+    nlohmann::json id = nullptr;
+    std::string method = "-";
+    std::string who = caller.local ? caller.localOperator : "";
+    auto finish = [&](nlohmann::json response) {
+        int code = 0;
+        std::string message;
+        if (auto e = response.find("error"); e != response.end()) {
+            code = (*e)["code"].get<int>();
+            message = (*e)["message"].get<std::string>();
+        }
+        log_.Call(method, who, std::chrono::steady_clock::now() - started, code, message);
+        return response;
+    };
+
+    if (!request.is_object())
+        return finish(ErrorResponse(nullptr, InvalidRequest,
+                                    request.is_array() ? "batch requests are not supported"
+                                                       : "the request must be a JSON object"));
+    if (auto i = request.find("id"); i != request.end() && (i->is_string() || i->is_number()))
+        id = *i;
+    auto m = request.find("method");
+    auto p = request.find("params");
+    if (request.value("jsonrpc", "") != "2.0" || id.is_null() || m == request.end() ||
+        !m->is_string() || (p != request.end() && !p->is_array() && !p->is_null()))
+        return finish(ErrorResponse(id, InvalidRequest,
+                                    "not a JSON-RPC 2.0 call (jsonrpc \"2.0\", id, method, "
+                                    "params as an array)"));
+    method = m->get<std::string>();
+    nlohmann::json params = p != request.end() ? std::move(*p) : nlohmann::json::array();
+    request = nullptr;  // the arguments may be large: keep one copy
+
+    try {
+        if (method == svc::kConnectMethod) {
+            MethodSpec spec{method, kConnectParams, {}};
+            if (auto why = MethodRegistry::CheckParams(spec, params))
+                throw MethodError(InvalidParams, *why);
+            if (params[0].get<std::string>() != objectName_)
+                throw MethodError(WrongObject, "O servidor não atende o objeto \"" +
+                                                   params[0].get<std::string>() + "\".");
+            return finish(Success(id, Value({{"object", objectName_}})));
+        }
+        if (method == svc::kLoginMethod) {
+            nlohmann::json context = Login(method, params, who);
+            return finish(Success(id, Value(std::move(context))));
+        }
+
+        if (!caller.local) {
+            if (caller.token.empty())
+                throw MethodError(NoSession, "Sessão não iniciada: entre no sistema.");
+            SessionTable::Lookup session = sessions_.Use(caller.token);
+            if (session.status == SessionTable::Status::Expired)
+                throw MethodError(NoSession, "Sessão expirada: entre no sistema novamente.");
+            if (session.status != SessionTable::Status::Valid)
+                throw MethodError(NoSession, "Sessão inválida: entre no sistema novamente.");
+            who = session.context->OperatorCode;
+        }
+
+        const MethodSpec* spec = methods_.Find(method);
+        if (!spec) throw MethodError(MethodNotFound, "unknown method \"" + method + "\"");
+        if (auto why = MethodRegistry::CheckParams(*spec, params))
+            throw MethodError(InvalidParams, *why);
+
+        CallContext context(method, who, spec->params, std::move(params), &directory_);
+        nlohmann::json value = spec->handler(context);
+        nlohmann::json result = Value(std::move(value));
+        if (context.HasByRef()) result["byref"] = context.ByRefResult();
+        return finish(Success(id, std::move(result)));
+    } catch (const MethodError& e) {
+        return finish(ErrorResponse(id, e.code, e.what()));
+    } catch (const std::exception& e) {
+        return finish(ErrorResponse(id, MethodFailed, e.what()));
+    } catch (...) {
+        return finish(ErrorResponse(id, InternalError, "internal error"));
+    }
+}
+
+}  // namespace retorno_server::rpc

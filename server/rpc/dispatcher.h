@@ -1,0 +1,52 @@
+// JSON-RPC 2.0 requests to the methods of the server object: request checks, login and
+// sessions, argument kinds, answers and errors, one log line per call. Thread-safe
+// as long as the methods and the operator directory are.
+//
+// A request must carry an "id" (string or number): the server answers every call, and a
+// call without one would lose its failure. Batches are refused.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "server/rpc/call_log.h"
+#include "server/rpc/method_registry.h"
+#include "server/rpc/operator_directory.h"
+#include "server/rpc/session_table.h"
+
+namespace retorno_server::rpc {
+
+class Dispatcher {
+  public:
+    // objectName: the server object this server hosts (what a connection asks for).
+    Dispatcher(const MethodRegistry& methods, OperatorDirectory& directory, SessionTable& sessions,
+               CallLog& log, std::string objectName);
+
+    // A request body from the network; token from the bearer header ("" when none).
+    std::string HandleBody(const std::string& body, const std::string& token);
+    nlohmann::json Handle(nlohmann::json request, const std::string& token);
+    // In-process use without login: the caller names the operator, who still needs access
+    // to each company a method asks about.
+    nlohmann::json HandleLocal(nlohmann::json request, const std::string& operatorCode);
+
+    static nlohmann::json ErrorResponse(const nlohmann::json& id, int code,
+                                        const std::string& message);
+    CallLog& Log() { return log_; }
+
+  private:
+    struct Caller;
+    nlohmann::json Run(nlohmann::json request, const Caller& caller);
+    nlohmann::json Login(const std::string& method, nlohmann::json& params, std::string& who);
+
+    const MethodRegistry& methods_;
+    OperatorDirectory& directory_;
+    SessionTable& sessions_;
+    CallLog& log_;
+    std::string objectName_;
+    std::once_flag dummyOnce_;
+    std::string dummyHash_;  // verified against for unknown operators, so both take as long
+};
+
+}  // namespace retorno_server::rpc

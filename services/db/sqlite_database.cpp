@@ -1,0 +1,167 @@
+// SQLite backend: WAL journal, a busy timeout, foreign keys on; read-only connections
+// are opened with SQLITE_OPEN_READONLY so no statement can write through them.
+#include <sqlite3.h>
+
+#include <string>
+
+#include "services/db/database.h"
+
+namespace svc::db {
+namespace {
+
+class SQLiteStatement : public Statement {
+  public:
+    SQLiteStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    ~SQLiteStatement() override { sqlite3_finalize(stmt_); }
+
+    void Bind(int index, const Param& value) override {
+        if (started_) Reset();
+        int position = sqlite3_bind_parameter_index(stmt_, ("$" + std::to_string(index)).c_str());
+        if (position == 0) position = index;  // a plain "?" statement
+        int rc = SQLITE_OK;
+        if (std::holds_alternative<std::nullptr_t>(value)) {
+            rc = sqlite3_bind_null(stmt_, position);
+        } else if (const auto* text = std::get_if<std::string>(&value)) {
+            rc = sqlite3_bind_text(stmt_, position, text->data(), static_cast<int>(text->size()),
+                                   SQLITE_TRANSIENT);
+        } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+            rc = sqlite3_bind_int64(stmt_, position, *number);
+        } else {
+            rc = sqlite3_bind_double(stmt_, position, std::get<double>(value));
+        }
+        if (rc != SQLITE_OK) Fail("cannot bind parameter $" + std::to_string(index));
+    }
+
+    void ClearBindings() override {
+        Reset();
+        sqlite3_clear_bindings(stmt_);
+    }
+
+    bool Step() override {
+        if (done_) return false;
+        started_ = true;
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        done_ = true;
+        changes_ = sqlite3_changes64(db_);
+        if (rc == SQLITE_DONE) return false;
+        Fail("statement failed");
+    }
+
+    void Reset() override {
+        sqlite3_reset(stmt_);
+        started_ = false;
+        done_ = false;
+    }
+
+    int ColumnCount() const override { return sqlite3_column_count(stmt_); }
+    std::string ColumnName(int column) const override {
+        const char* name = sqlite3_column_name(stmt_, column);
+        return name ? name : "";
+    }
+    bool IsNull(int column) const override {
+        return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+    }
+    std::string Text(int column) const override {
+        const auto* text = sqlite3_column_text(stmt_, column);
+        if (!text) return {};
+        return std::string(reinterpret_cast<const char*>(text),
+                           static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+    }
+    std::int64_t Int(int column) const override {
+        const int type = sqlite3_column_type(stmt_, column);
+        if (type == SQLITE_NULL) return 0;
+        if (type != SQLITE_INTEGER) {
+            throw DbError("column " + ColumnName(column) + " does not hold an integer");
+        }
+        return sqlite3_column_int64(stmt_, column);
+    }
+    double Double(int column) const override { return sqlite3_column_double(stmt_, column); }
+    std::int64_t Changes() const override { return changes_; }
+
+  private:
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw DbError("SQLite: " + what + ": " + sqlite3_errmsg(db_));
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_;
+    bool started_ = false;
+    bool done_ = false;
+    std::int64_t changes_ = 0;
+};
+
+class SQLiteConnection : public Connection {
+  public:
+    SQLiteConnection(const std::string& path, const OpenOptions& options)
+        : readOnly_(options.readOnly) {
+        // No SQLITE_OPEN_URI: a path is a path, never a set of options.
+        const int flags =
+            options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            std::string error = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw DbError("cannot open the SQLite database " + path + ": " + error);
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, options.busyTimeoutMs);
+        try {
+            if (!readOnly_ && path != ":memory:") ExecuteScript("PRAGMA journal_mode = WAL");
+            ExecuteScript("PRAGMA foreign_keys = ON");
+        } catch (...) {
+            sqlite3_close(db_);
+            throw;
+        }
+    }
+    ~SQLiteConnection() override { sqlite3_close_v2(db_); }
+
+    Dialect GetDialect() const override { return Dialect::SQLite; }
+    bool ReadOnly() const override { return readOnly_; }
+
+    std::unique_ptr<Statement> Prepare(std::string_view sql) override {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+            SQLITE_OK) {
+            throw DbError(std::string("SQLite: cannot prepare statement: ") + sqlite3_errmsg(db_));
+        }
+        if (!stmt) throw DbError("SQLite: empty statement");
+        return std::make_unique<SQLiteStatement>(db_, stmt);
+    }
+
+    void ExecuteScript(std::string_view sql) override {
+        char* error = nullptr;
+        const std::string text(sql);
+        if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : sqlite3_errmsg(db_);
+            sqlite3_free(error);
+            throw DbError("SQLite: " + message);
+        }
+    }
+
+    void Begin() override {
+        ExecuteScript(readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE");
+        inTransaction_ = true;
+    }
+    void Commit() override {
+        ExecuteScript("COMMIT");
+        inTransaction_ = false;
+    }
+    void Rollback() override {
+        inTransaction_ = false;
+        if (!sqlite3_get_autocommit(db_)) ExecuteScript("ROLLBACK");
+    }
+    bool InTransaction() const override { return inTransaction_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+    bool readOnly_;
+    bool inTransaction_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> OpenSQLite(const std::string& path, const OpenOptions& options) {
+    return std::make_unique<SQLiteConnection>(path, options);
+}
+
+}  // namespace svc::db

@@ -1,0 +1,243 @@
+#include "services/settings/settings.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+
+namespace svc {
+namespace {
+
+const std::vector<TSettingKey> kKeys = {
+    {"server.url", "application server: host name, address or http(s):// URL", "127.0.0.1"},
+    {"server.port", "application server port", "8200"},
+    {"database.url",
+     "database: sqlite:PATH or postgresql://... (default: sqlite in the user's data folder)", ""},
+    {"tls.cert", "TLS certificate file (PEM) the server presents", ""},
+    {"tls.key", "private key file (PEM) of the TLS certificate", ""},
+    {"tls.ca", "CA file (PEM) a client trusts for the server's certificate", ""},
+    {"log.level", "log level: debug, info, warn, error or off", "info"},
+    {"module.path", "folder or file of the Retorno module library", ""},
+    {"session.idle_minutes", "minutes a session may stay unused before it ends", "30"},
+    {"rpc.max_request_bytes", "largest request body the server accepts, in bytes", "1073741824"},
+};
+
+const TSettingKey* FindKey(std::string_view name) {
+    for (const auto& k : kKeys)
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+std::string Trim(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size() && !text.empty();
+}
+
+// The reason a value does not fit its key, or "".
+std::string Invalid(std::string_view key, const std::string& value) {
+    if (key == "server.port") {
+        int port;
+        if (!ParseNumber(value, port) || port < 0 || port > 65535)
+            return "a port number from 0 to 65535";
+    } else if (key == "session.idle_minutes") {
+        int minutes;
+        if (!ParseNumber(value, minutes) || minutes < 1)
+            return "a whole number of minutes, 1 or more";
+    } else if (key == "rpc.max_request_bytes") {
+        std::uint64_t bytes;
+        if (!ParseNumber(value, bytes) || bytes < 1024) return "a number of bytes, 1024 or more";
+    } else if (key == "log.level") {
+        if (value != "debug" && value != "info" && value != "warn" && value != "error" &&
+            value != "off")
+            return "one of debug, info, warn, error, off";
+    }
+    return {};
+}
+
+std::filesystem::path Home(const EnvLookup& env, const char* xdg, const char* fallback) {
+    if (auto x = env(xdg); x && !x->empty() && x->front() == '/') return *x;
+    auto home = env("HOME");
+    return std::filesystem::path(home ? *home : ".") / fallback;
+}
+
+}  // namespace
+
+const std::vector<TSettingKey>& SettingKeys() {
+    return kKeys;
+}
+
+std::string EnvironmentName(std::string_view key) {
+    std::string out = "RETORNO_";
+    for (char c : key) out += c == '.' ? '_' : static_cast<char>(std::toupper(c));
+    return out;
+}
+
+std::string FlagName(std::string_view key) {
+    std::string out = "--";
+    for (char c : key) out += (c == '.' || c == '_') ? '-' : c;
+    return out;
+}
+
+EnvLookup ProcessEnvironment() {
+    return [](const std::string& name) -> std::optional<std::string> {
+        const char* v = std::getenv(name.c_str());
+        if (!v) return std::nullopt;
+        return std::string(v);
+    };
+}
+
+TSettings::TSettings(EnvLookup env) : env_(std::move(env)) {
+    for (const auto& k : kKeys) values_[Default][std::string(k.name)] = std::string(k.defaultValue);
+    values_[Default]["database.url"] =
+        "sqlite:" +
+        (Home(env_, "XDG_DATA_HOME", ".local/share") / "retorno" / "retorno.db").string();
+}
+
+std::filesystem::path TSettings::DefaultFile() const {
+    if (auto named = env_("RETORNO_CONFIG"); named && !named->empty()) return *named;
+    return Home(env_, "XDG_CONFIG_HOME", ".config") / "retorno" / "retorno.conf";
+}
+
+void TSettings::Put(Layer layer, std::string_view key, std::string value,
+                    const std::string& where) {
+    if (!FindKey(key))
+        throw ESettingsError(where + ": unknown setting \"" + std::string(key) + "\"");
+    if (std::string why = Invalid(key, value); !why.empty())
+        throw ESettingsError(where + ": " + std::string(key) + " must be " + why + ", not \"" +
+                             MaskSecrets(value) + "\"");
+    values_[layer][std::string(key)] = std::move(value);
+}
+
+void TSettings::LoadFile(const std::filesystem::path& file, bool required) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        if (required) throw ESettingsError("settings file " + file.string() + " does not exist");
+        values_[File].clear();
+        return;
+    }
+    std::ifstream in(file);
+    if (!in) throw ESettingsError("cannot read the settings file " + file.string());
+
+    TSettings staged(env_);  // a refused file leaves the settings as they were
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::string text = Trim(line);
+        if (text.empty() || text.front() == '#') continue;
+        std::string where = file.string() + ":" + std::to_string(number);
+        auto eq = text.find('=');
+        if (eq == std::string::npos) throw ESettingsError(where + ": expected \"key = value\"");
+        staged.Put(File, Trim(text.substr(0, eq)), Trim(text.substr(eq + 1)), where);
+    }
+
+    for (const auto& [key, value] : staged.values_[File]) {
+        if (!HoldsSecret(value)) continue;
+        if (key != "database.url")
+            throw ESettingsError("settings file " + file.string() + ": " + key +
+                                 " may not hold a password; only database.url may");
+        auto perms = std::filesystem::status(file, ec).permissions();
+        using std::filesystem::perms;
+        if (ec || (perms & (perms::group_all | perms::others_all)) != perms::none)
+            throw ESettingsError("settings file " + file.string() +
+                                 " holds a database password but others may read it; "
+                                 "make it readable by its owner only (chmod 600 " +
+                                 file.string() + ")");
+    }
+    values_[File] = std::move(staged.values_[File]);
+}
+
+TSettings TSettings::Load(EnvLookup env) {
+    TSettings s(std::move(env));
+    s.LoadFile(s.DefaultFile(), s.env_("RETORNO_CONFIG").has_value());
+    s.ApplyEnvironment();
+    return s;
+}
+
+void TSettings::ApplyEnvironment() {
+    values_[Environment].clear();
+    for (const auto& k : kKeys) {
+        std::string name = EnvironmentName(k.name);
+        if (auto v = env_(name)) Put(Environment, k.name, *v, "environment variable " + name);
+    }
+}
+
+void TSettings::SetFlag(std::string_view key, const std::string& value) {
+    Put(Flag, key, value, "option " + FlagName(key));
+}
+
+void TSettings::BindFlags(CLI::App& app, const std::vector<std::string_view>& keys,
+                          const std::map<std::string_view, std::string>& names) {
+    app.add_option_function<std::string>(
+           "--config",
+           [this](const std::string& file) {
+               try {
+                   LoadFile(file, true);
+               } catch (const ESettingsError& e) {
+                   throw CLI::ValidationError("--config", e.what());
+               }
+           },
+           "settings file (default " + DefaultFile().string() + ")")
+        ->type_name("FILE");
+    for (const auto& k : kKeys) {
+        if (!keys.empty() && std::find(keys.begin(), keys.end(), k.name) == keys.end()) continue;
+        std::string flags = FlagName(k.name);
+        if (auto n = names.find(k.name); n != names.end()) flags = n->second + "," + flags;
+        std::string key(k.name);
+        std::string help = std::string(k.help) + " [" + key + ", " + EnvironmentName(key) + "]";
+        app.add_option_function<std::string>(
+               flags,
+               [this, key](const std::string& value) {
+                   try {
+                       SetFlag(key, value);
+                   } catch (const ESettingsError& e) {
+                       throw CLI::ValidationError(FlagName(key), e.what());
+                   }
+               },
+               help)
+            ->type_name("VALUE");
+    }
+}
+
+std::string TSettings::Get(std::string_view key) const {
+    for (int layer = Flag; layer >= Default; --layer) {
+        auto it = values_[layer].find(key);
+        if (it != values_[layer].end()) return it->second;
+    }
+    return {};
+}
+
+std::string TSettings::SourceOf(std::string_view key) const {
+    static const char* names[] = {"default", "file", "environment", "flag"};
+    for (int layer = Flag; layer >= Default; --layer)
+        if (values_[layer].contains(key)) return names[layer];
+    return "default";
+}
+
+int TSettings::ServerPort() const {
+    return std::stoi(Get("server.port"));
+}
+int TSettings::SessionIdleMinutes() const {
+    return std::stoi(Get("session.idle_minutes"));
+}
+std::uint64_t TSettings::RpcMaxRequestBytes() const {
+    return std::stoull(Get("rpc.max_request_bytes"));
+}
+
+std::string TSettings::Describe() const {
+    std::string out;
+    for (const auto& k : kKeys)
+        out += std::string(k.name) + " = " + MaskSecrets(Get(k.name)) + " (" + SourceOf(k.name) +
+               ")\n";
+    return out;
+}
+
+}  // namespace svc

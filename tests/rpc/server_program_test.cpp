@@ -1,0 +1,111 @@
+// The retorno-server program itself: init a database, serve it, log in, stop on SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "services/net/net_connection.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServerProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("server_program_" + std::to_string(::getpid()));
+        fs::create_directories(dir / "cfg");
+        database = "sqlite:" + (dir / "retorno.db").string();
+        ::setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);  // no settings file of the user
+        ::setenv("RETORNO_DEMO_PASSWORD", "demo-senha-42", 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the program to its end; gives its exit code and what it printed.
+    std::pair<int, std::string> Run(const std::string& args) {
+        std::string command = std::string(RETORNO_SERVER_PROGRAM) + " " + args + " 2>&1";
+        FILE* p = ::popen(command.c_str(), "r");
+        std::string out;
+        char buf[512];
+        while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        int status = ::pclose(p);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    }
+
+    fs::path dir;
+    std::string database;
+};
+
+TEST_F(ServerProgramTest, InitThenServeAnswersALoginAndStopsOnSigterm) {
+    auto [initCode, initOut] = Run("init --demo --database " + database);
+    ASSERT_EQ(initCode, 0) << initOut;
+    EXPECT_NE(initOut.find("demo data loaded"), std::string::npos) << initOut;
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::execl(RETORNO_SERVER_PROGRAM, RETORNO_SERVER_PROGRAM, "serve", "--database",
+                database.c_str(), "--listen", "127.0.0.1:0", "--log-level", "error", nullptr);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string line;
+    char c;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(out[0]);
+    ASSERT_EQ(line.rfind("retorno-server: listening on 127.0.0.1:", 0), 0u) << line;
+    int port = std::stoi(line.substr(line.rfind(':') + 1));
+
+    svc::TNetConnection net("netRetornoCNAB");
+    net.Host = "127.0.0.1";
+    net.Port = port;
+    svc::TLoginContext context = net.Login("DEMO", "demo-senha-42");
+    EXPECT_EQ(context.Companies, std::vector<std::string>{"01"});
+    EXPECT_TRUE(net.Connected());
+    EXPECT_THROW(svc::TNetConnection().Login("DEMO", "errada"), svc::EServerError);
+
+    net.Disconnect();  // an open keep-alive connection would hold the stop back a while
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ServerProgramTest, RefusesWhatItCannotUse) {
+    auto [code, out] = Run("serve --database " + database + " --listen 127.0.0.1:99999");
+    EXPECT_NE(code, 0);
+    EXPECT_NE(out.find("--listen"), std::string::npos) << out;
+
+    std::tie(code, out) = Run("serve --database " + database + " --tls-cert /none.pem");
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("TLS needs both"), std::string::npos) << out;
+
+    std::tie(code, out) = Run("serve --database " + database);  // no such file
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("cannot open"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(dir / "retorno.db"));  // and not created by trying
+    std::ofstream(dir / "retorno.db").close();     // a database without the schema
+    std::tie(code, out) = Run("serve --database " + database);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("has no receivables schema: run retorno-server init"), std::string::npos)
+        << out;
+
+    std::ofstream(dir / "cfg" / "retorno.conf") << "database.url = postgresql://u:segredo@h/db\n";
+    fs::permissions(dir / "cfg" / "retorno.conf", fs::perms::owner_read | fs::perms::others_read);
+    fs::create_directories(dir / "cfg" / "retorno");
+    fs::rename(dir / "cfg" / "retorno.conf", dir / "cfg" / "retorno" / "retorno.conf");
+    std::tie(code, out) = Run("init");
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(out.find("chmod 600"), std::string::npos) << out;
+    EXPECT_EQ(out.find("segredo"), std::string::npos);
+}
+
+}  // namespace
