@@ -14,11 +14,6 @@
 
 namespace retorno_server::methods {
 
-// Server keys with their texts for when the client's catalogue lacks them.
-inline constexpr const char* kUnknownOccurrenceKey = "OCOR_NCAD";
-inline constexpr const char* kUnknownOccurrenceText =
-    "Ocorrência %s não cadastrada para o banco %s.";
-
 class OccurrenceBook {
   public:
     void AddOccurrence(const std::string& code, std::string text);

@@ -15,6 +15,11 @@ Catalogue Catalogue::FromPacket(const nlohmann::json& packet) {
         // The first line of a key wins, as in the client's own lookup.
         if (!key.IsNull()) catalogue.texts_.try_emplace(key.AsString(), text.AsString());
     }
+    catalogue.texts_.try_emplace(kUnknownOccurrenceKey,
+                                 "Ocorrência %s não cadastrada para o banco %s.");
+    catalogue.texts_.try_emplace(kAlreadyImportedKey,
+                                 "Este conteúdo de arquivo já foi importado para a empresa no "
+                                 "retorno nº %s.");
     return catalogue;
 }
 

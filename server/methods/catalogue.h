@@ -12,10 +12,15 @@
 
 namespace retorno_server::methods {
 
+// The server's own keys, whose texts the client's catalogue may give; otherwise these.
+inline constexpr const char* kUnknownOccurrenceKey = "OCOR_NCAD";
+inline constexpr const char* kAlreadyImportedKey = "RET_IMPORTADO";
+
 class Catalogue {
   public:
     Catalogue() = default;
-    // BadArgument when the packet is not a catalogue.
+    // BadArgument when the packet is not a catalogue. The server's own keys get their
+    // texts unless the packet gives them.
     static Catalogue FromPacket(const nlohmann::json& packet);
     void Add(std::string key, std::string text);
 

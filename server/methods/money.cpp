@@ -3,14 +3,17 @@
 #include <cmath>
 
 #include "server/methods/method_failure.h"
-#include "services/util/consiste.h"
+#include "services/util/decimal.h"
 
 namespace retorno_server::methods {
 
 Cents ToCents(double value) {
     if (!std::isfinite(value) || std::fabs(value) >= 1e13)
         throw BadArgument("Valor fora do intervalo de um valor monetário.");
-    return static_cast<Cents>(std::llround(Consiste::RoundDec(value, 2) * 100.0));
+    // Half away from zero on the value's shortest decimal text, as the client rounds.
+    const svc::detail::RoundedDecimal rounded = svc::detail::RoundHalfAway(value, 2);
+    const Cents cents = std::stoll(rounded.integer) * 100 + std::stoll(rounded.fraction);
+    return rounded.negative ? -cents : cents;
 }
 
 double FromCents(Cents cents) {
@@ -19,8 +22,8 @@ double FromCents(Cents cents) {
 
 std::string FormatCents(Cents cents) {
     const bool negative = cents < 0;
-    const unsigned long long magnitude =
-        negative ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
+    const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(cents)
+                                                  : static_cast<unsigned long long>(cents);
     std::string integer = std::to_string(magnitude / 100);
     std::string grouped;
     for (std::size_t i = 0; i < integer.size(); ++i) {

@@ -56,6 +56,15 @@ void RequireFields(svc::TClientDataSet& table, std::initializer_list<FieldNeed> 
                           " não traz estes campos (ou os traz com outro tipo): " + missing + ".");
 }
 
+void CheckOccurrencePacket(const nlohmann::json& packet) {
+    svc::TClientDataSet table("cdsOcorrencia");
+    LoadPacket(table, packet);
+    RequireFields(table, {{"CDLINHA", FieldKind::Text},
+                          {"CDERRCNABR", FieldKind::Text},
+                          {"DSERRCNABR", FieldKind::Text},
+                          {"ORIGEM", FieldKind::Text}});
+}
+
 void DefineCnabRec(svc::TClientDataSet& table) {
     Define(table, {{"DTCNABREC", FieldType::DateTime, 0},
                    {"NMOPERADOR", FieldType::String, 40},

@@ -25,6 +25,9 @@ struct FieldNeed {
 // BadArgument naming the table and every field that is missing or of another kind.
 void RequireFields(svc::TClientDataSet& table, std::initializer_list<FieldNeed> fields);
 
+// The occurrence table (cdsOcorrencia) the client sends with a validation or an import.
+void CheckOccurrencePacket(const nlohmann::json& packet);
+
 // The answers' tables, created empty and open.
 void DefineCnabRec(svc::TClientDataSet& table);       // returns of a company
 void DefineBoletReceber(svc::TClientDataSet& table);  // boletos of a return

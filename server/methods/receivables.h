@@ -15,8 +15,8 @@ using Cents = std::int64_t;
 
 // One staged record that identifies a boleto (BOLETO = "BOLETO").
 struct StagedBoleto {
-    int record = 0;    // position of the record in the staging packet
-    std::string line;  // CDLINHA
+    int record = 0;                         // position of the record in the staging packet
+    std::string line;                       // CDLINHA
     std::string branch, number, ourNumber;  // CDFILIAL, NRLANBOLREC, NOSSONUMERO, trimmed
     std::string situation;                  // IDSITUCNABR
     std::string movement;                   // IDMOVIMENTO
@@ -40,20 +40,20 @@ struct StagedBoleto {
 
 // A boleto of the receivables database, with what the checks need to know about it.
 struct Boleto {
-    std::string branch, number;  // CDFILIAL, NRLANBOLREC
-    std::string company;         // CDEMPRESA
-    std::string customer, customerName;  // CDCLIENTE, NMRAZSOCCLIE
-    std::string ourNumber;               // CDNOSNUMREC
-    Cents value = 0;                     // VRFINALBREC
-    std::string account;                 // CDREDUCONT, empty: none
-    std::string settlementType;          // CDTPBAIXAREC, empty: none
-    std::string situation;               // IDSITUCNABR
-    std::string returnNumber;            // NRCNABREC, empty: in no return
-    bool sentWithRemittance = false;     // NRREMCNABREC filled
-    bool discounted = false;             // IDBOLETODESC = "S"
+    std::string branch, number;                         // CDFILIAL, NRLANBOLREC
+    std::string company;                                // CDEMPRESA
+    std::string customer, customerName;                 // CDCLIENTE, NMRAZSOCCLIE
+    std::string ourNumber;                              // CDNOSNUMREC
+    Cents value = 0;                                    // VRFINALBREC
+    std::string account;                                // CDREDUCONT, empty: none
+    std::string settlementType;                         // CDTPBAIXAREC, empty: none
+    std::string situation;                              // IDSITUCNABR
+    std::string returnNumber;                           // NRCNABREC, empty: in no return
+    bool sentWithRemittance = false;                    // NRREMCNABREC filled
+    bool discounted = false;                            // IDBOLETODESC = "S"
     std::string portfolio, portfolioKind, protestDays;  // CDCARTCOBBOL, IDCARTCOBREC, CDDIAPROTBOL
     bool settled = false;                               // has a settlement (BAIXAREC)
-    std::vector<std::string> adjustmentTypes;  // types of the adjustments it already has
+    std::vector<std::string> adjustmentTypes;           // types of the adjustments it already has
 
     bool HasAdjustment(const std::string& type) const;
 };

@@ -65,10 +65,9 @@ void ReceivablesStore::AddAdjustments(std::vector<Boleto>& boletos) {
         keys.push_back({b.branch, b.number});
         byKey[{b.branch, b.number}] = &b;
     }
-    auto statement = db_.Prepare(
-        "SELECT a.CDFILIAL, a.NRLANBOLREC, a.CDTPAJUSREC FROM " +
-        JsonRows(Dialect(), 1, "k", {{"f", "text"}, {"n", "text"}}) +
-        " JOIN AJUSBOLREC a ON a.CDFILIAL = k.f AND a.NRLANBOLREC = k.n");
+    auto statement = db_.Prepare("SELECT a.CDFILIAL, a.NRLANBOLREC, a.CDTPAJUSREC FROM " +
+                                 JsonRows(Dialect(), 1, "k", {{"f", "text"}, {"n", "text"}}) +
+                                 " JOIN AJUSBOLREC a ON a.CDFILIAL = k.f AND a.NRLANBOLREC = k.n");
     statement->Bind(1, KeysJson(keys));
     while (statement->Step()) {
         auto it = byKey.find({statement->Text(0), statement->Text(1)});
@@ -96,7 +95,7 @@ std::vector<Boleto> ReceivablesStore::BoletosByOurNumber(const std::string& comp
     if (ourNumbers.empty()) return {};
     auto statement = db_.Prepare(std::string("SELECT ") + kBoletoColumns +
                                  " FROM BOLETOREC b JOIN CLIENTE c ON c.CDCLIENTE = b.CDCLIENTE"
-                                 " WHERE b.CDEMPRESA = $1 AND b.CDNOSNUMREC IN " +
+                                 " WHERE b.CDEMPRESA = $1 AND LTRIM(b.CDNOSNUMREC, '0') IN " +
                                  JsonTexts(Dialect(), 2) + " ORDER BY b.CDFILIAL, b.NRLANBOLREC" +
                                  Lock(Dialect(), lock));
     statement->Bind(1, company);

@@ -40,10 +40,9 @@ class ReceivablesStore {
     // they are settled and the types of their adjustments. lock: PostgreSQL takes their
     // row locks (in key order) until the transaction ends.
     std::vector<Boleto> BoletosByKey(const std::vector<BoletoKey>& keys, bool lock);
-    // The company's boletos whose our number is one of these texts.
+    // The company's boletos whose our number, without its leading zeros, is one of these.
     std::vector<Boleto> BoletosByOurNumber(const std::string& company,
-                                           const std::vector<std::string>& ourNumbers,
-                                           bool lock);
+                                           const std::vector<std::string>& ourNumbers, bool lock);
 
     Parameters ParametersOf(const std::string& company);
     // The accounts of the company (and those of no company) at the bank.

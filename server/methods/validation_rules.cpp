@@ -7,8 +7,7 @@
 namespace retorno_server::methods {
 
 bool Boleto::HasAdjustment(const std::string& type) const {
-    return std::find(adjustmentTypes.begin(), adjustmentTypes.end(), type) !=
-           adjustmentTypes.end();
+    return std::find(adjustmentTypes.begin(), adjustmentTypes.end(), type) != adjustmentTypes.end();
 }
 
 namespace {

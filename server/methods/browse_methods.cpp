@@ -1,0 +1,140 @@
+#include <nlohmann/json.hpp>
+
+#include "server/methods/answer_values.h"
+#include "server/methods/boleto_match.h"
+#include "server/methods/method_failure.h"
+#include "server/methods/packet_tables.h"
+#include "server/methods/server_methods.h"
+
+namespace retorno_server::methods {
+
+using svc::db::Dialect;
+
+nlohmann::json GetBoletos(svc::db::Connection& db, const Caller& caller,
+                          const std::string& companyCode, const std::string& returnNumber) {
+    const std::string company = NormalizeCode(companyCode, 2);
+    caller.requireCompany(company);
+    // One row per boleto: the situation its last line in the return gave it, and the
+    // settlement when this return made it.
+    auto rows = db.Prepare(
+        "SELECT b.DTVENBOLREC, c.NMFANTCLIE, b.VRFINALBREC, b.CDCLIENTE, b.CDFILIAL, "
+        "COALESCE(tx.NMTPBAIXAREC, tb.NMTPBAIXAREC), b.NRLANBOLREC, l.NRCNABREC, "
+        "l.NOSSONUMERO, x.CDFILIBAIREC, x.NRBAIXAREC, l.IDSITUCNABR, b.CDREDUCONT, "
+        "b.CDNOSNUMREC, COALESCE(x.CDTPBAIXAREC, b.CDTPBAIXAREC) "
+        "FROM CNABRECBOL l "
+        "JOIN CNABREC r ON r.NRCNABREC = l.NRCNABREC "
+        "JOIN BOLETOREC b ON b.CDFILIAL = l.CDFILIAL AND b.NRLANBOLREC = l.NRLANBOLREC "
+        "JOIN CLIENTE c ON c.CDCLIENTE = b.CDCLIENTE "
+        "LEFT JOIN TIPOBAIXAREC tb ON tb.CDTPBAIXAREC = b.CDTPBAIXAREC "
+        "LEFT JOIN BAIXAREC x ON x.CDFILIAL = b.CDFILIAL AND x.NRLANBOLREC = b.NRLANBOLREC "
+        "AND x.NRCNABREC = l.NRCNABREC "
+        "LEFT JOIN TIPOBAIXAREC tx ON tx.CDTPBAIXAREC = x.CDTPBAIXAREC "
+        "WHERE r.CDEMPRESA = $1 AND l.NRCNABREC = $2 AND l.CDLINHA = (SELECT MAX(m.CDLINHA) "
+        "FROM CNABRECBOL m WHERE m.NRCNABREC = l.NRCNABREC AND m.CDFILIAL = l.CDFILIAL AND "
+        "m.NRLANBOLREC = l.NRLANBOLREC) "
+        "ORDER BY l.CDLINHA");
+    rows->BindAll({company, NormalizeCode(returnNumber, 10)});
+
+    svc::TClientDataSet table("cdsBoletReceber");
+    DefineBoletReceber(table);
+    while (rows->Step()) {
+        table.Append();
+        SetDate(table.Fields(0), *rows, 0);
+        SetText(table.Fields(1), *rows, 1);
+        SetCents(table.Fields(2), *rows, 2);
+        for (int i = 3; i < 15; ++i) SetText(table.Fields(i), *rows, i);
+        table.Post();
+    }
+    return table.ToPacket();
+}
+
+namespace {
+
+// The company of a boleto, after checking that the operator may work for it.
+std::optional<std::string> BoletoCompany(svc::db::Connection& db, const Caller& caller,
+                                         const std::string& branch, const std::string& number) {
+    std::optional<std::string> company =
+        db.QueryText("SELECT CDEMPRESA FROM BOLETOREC WHERE CDFILIAL = $1 AND NRLANBOLREC = $2",
+                     {branch, number});
+    if (company) caller.requireCompany(*company);
+    return company;
+}
+
+}  // namespace
+
+nlohmann::json GetErrCNAB(svc::db::Connection& db, const Caller& caller,
+                          const std::string& branchCode, const std::string& boleto) {
+    const std::string branch = NormalizeCode(branchCode, 4);
+    const std::string number = NormalizeCode(boleto, 10);
+    svc::TClientDataSet table("cdsErrCNABBolR");
+    DefineErrCNABBolR(table);
+    if (!BoletoCompany(db, caller, branch, number)) return table.ToPacket();
+    // Every occurrence the boleto had, return after return.
+    auto rows = db.Prepare(
+        "SELECT CDERCNABBOLR, DSERRCNABR, CDFILIAL, NRLANBOLREC, CDBANCO FROM ERRCNABBOLR "
+        "WHERE CDFILIAL = $1 AND NRLANBOLREC = $2 ORDER BY NRCNABREC, CDLINHA, NRSEQERRO");
+    rows->BindAll({branch, number});
+    while (rows->Step()) {
+        table.Append();
+        for (int i = 0; i < 5; ++i) SetText(table.Fields(i), *rows, i);
+        table.Post();
+    }
+    return table.ToPacket();
+}
+
+nlohmann::json SetCancBolRetorno(svc::db::Connection& db, const Caller& caller,
+                                 const std::string& boleto, const std::string& branchCode) {
+    const std::string branch = NormalizeCode(branchCode, 4);
+    const std::string number = NormalizeCode(boleto, 10);
+    svc::db::Transaction tx(db);
+    auto row = db.Prepare(
+        std::string("SELECT CDEMPRESA, NRCNABREC, IDSITUCNABR, NRREMCNABREC FROM BOLETOREC "
+                    "WHERE CDFILIAL = $1 AND NRLANBOLREC = $2") +
+        (db.GetDialect() == Dialect::PostgreSQL ? " FOR UPDATE" : ""));
+    row->BindAll({branch, number});
+    if (!row->Step())
+        throw MethodFailure("Boleto " + number + " da filial " + branch + " não encontrado.");
+    caller.requireCompany(row->Text(0));
+    const std::string current = row->Text(1);
+    const bool sentWithRemittance = !row->IsNull(3);
+    if (current.empty()) throw MethodFailure("O boleto " + number + " não está em nenhum retorno.");
+    const bool settledHere =
+        row->Text(2) == "90" ||
+        db.QueryInt(
+              "SELECT COUNT(*) FROM CNABRECBOL WHERE NRCNABREC = $1 AND CDFILIAL = $2 AND "
+              "NRLANBOLREC = $3 AND IDSITUCNABR = '90'",
+              {current, branch, number})
+                .value_or(0) > 0;
+    if (settledHere)
+        throw MethodFailure("O boleto " + number +
+                            " foi baixado via CNAB por este retorno e não pode ser cancelado "
+                            "dele.");
+
+    for (const char* table : {"ERRCNABBOLR", "BOLCARTORIO", "CNABRECBOL"})
+        db.Execute(std::string("DELETE FROM ") + table +
+                       " WHERE NRCNABREC = $1 AND CDFILIAL = $2 AND NRLANBOLREC = $3",
+                   {current, branch, number});
+
+    // Back to what the boleto was before this return: the situation its latest line in an
+    // earlier return gave it, or, in none, the one of a boleto sent to the bank or not.
+    auto previous = db.Prepare(
+        "SELECT NRCNABREC, IDSITUCNABR FROM CNABRECBOL WHERE CDFILIAL = $1 AND NRLANBOLREC = "
+        "$2 ORDER BY NRCNABREC DESC, CDLINHA DESC");
+    previous->BindAll({branch, number});
+    svc::db::Param returnBefore = nullptr;
+    std::string situationBefore = sentWithRemittance ? "10" : "00";
+    if (previous->Step()) {
+        returnBefore = previous->Text(0);
+        if (!previous->IsNull(1)) situationBefore = previous->Text(1);
+    }
+    previous->Reset();
+    auto update = db.Prepare(
+        "UPDATE BOLETOREC SET NRCNABREC = $3, IDSITUCNABR = $4 WHERE CDFILIAL = $1 AND "
+        "NRLANBOLREC = $2");
+    update->BindAll({branch, number, returnBefore, situationBefore});
+    update->Run();
+    tx.Commit();
+    return nullptr;
+}
+
+}  // namespace retorno_server::methods

@@ -1,0 +1,294 @@
+#include <ctime>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "server/methods/method_failure.h"
+#include "server/methods/money.h"
+#include "server/methods/packet_tables.h"
+#include "server/methods/return_check.h"
+#include "server/methods/return_writer.h"
+#include "server/methods/server_methods.h"
+#include "server/methods/staging_table.h"
+
+namespace retorno_server::methods {
+namespace {
+
+// Returns of the boleto-collection kind ("Cobrança Bancária").
+constexpr const char* kCollectionReturn = "1";
+// How many refused lines a refusal names before it says "and more".
+constexpr std::size_t kLinesNamed = 10;
+
+// At most size bytes, never cutting a character in two.
+std::string Cut(const std::string& text, std::size_t size) {
+    if (text.size() <= size) return text;
+    std::size_t end = size;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+nlohmann::json TextOrNull(const std::string& text, std::size_t size) {
+    if (text.empty()) return nullptr;
+    return Cut(text, size);
+}
+
+struct ImportHeader {
+    std::string file, bank;
+};
+
+// cdsDados: the one record the client builds at confirmation.
+ImportHeader ReadHeader(const nlohmann::json& packet, const std::string& company) {
+    svc::TClientDataSet table("cdsDados");
+    LoadPacket(table, packet);
+    RequireFields(table, {{"CDEMPRESA", FieldKind::Text},
+                          {"CDOPERADOR", FieldKind::Text},
+                          {"DSARQCNABREC", FieldKind::Text},
+                          {"CDBANCO", FieldKind::Text},
+                          {"DTLANCAMENTO", FieldKind::Date},
+                          {"CDFILIAL", FieldKind::Text}});
+    if (table.RecordCount() != 1)
+        throw BadArgument("O pacote cdsDados deve trazer um registro, não " +
+                          std::to_string(table.RecordCount()) + ".");
+    table.First();
+    if (NormalizeCode(table.FieldByName("CDEMPRESA").AsString(), 2) != company)
+        throw BadArgument("A empresa do pacote cdsDados difere da empresa da importação.");
+    ImportHeader header{table.FieldByName("DSARQCNABREC").AsString(),
+                        NormalizeCode(table.FieldByName("CDBANCO").AsString(), 3)};
+    if (header.file.empty()) throw BadArgument("O pacote cdsDados não traz o arquivo.");
+    if (header.bank.empty()) throw BadArgument("O pacote cdsDados não traz o banco.");
+    return header;
+}
+
+struct NotaryRecord {
+    std::string branch, number, reason, movement, situation, ourNumber;
+    Cents surcharge = 0, discountT = 0, discountU = 0;
+};
+
+std::vector<NotaryRecord> ReadNotary(const nlohmann::json& packet) {
+    svc::TClientDataSet table("cdsBolCartorio");
+    LoadPacket(table, packet);
+    RequireFields(table, {{"CDFILIAL", FieldKind::Text},
+                          {"NRLANBOLREC", FieldKind::Text},
+                          {"MTOCORRENCIA", FieldKind::Text},
+                          {"IDMOVIMENTO", FieldKind::Text},
+                          {"VRACRESCIMO", FieldKind::Number},
+                          {"IDSITUCNABR", FieldKind::Text},
+                          {"CDNOSSONUM", FieldKind::Text},
+                          {"VRDESCONTOT", FieldKind::Number},
+                          {"VRDESCONTOU", FieldKind::Number}});
+    auto f = [&](const char* name) -> const svc::TField& { return table.FieldByName(name); };
+    const svc::TField &branch = f("CDFILIAL"), &number = f("NRLANBOLREC"),
+                      &reason = f("MTOCORRENCIA"), &movement = f("IDMOVIMENTO"),
+                      &surcharge = f("VRACRESCIMO"), &situation = f("IDSITUCNABR"),
+                      &ourNumber = f("CDNOSSONUM"), &discountT = f("VRDESCONTOT"),
+                      &discountU = f("VRDESCONTOU");
+    auto cents = [](const svc::TField& field) {
+        return field.IsNull() ? Cents{0} : ToCents(field.AsFloat());
+    };
+    std::vector<NotaryRecord> records;
+    for (table.First(); !table.Eof(); table.Next()) {
+        NotaryRecord r{NormalizeCode(branch.AsString(), 4),
+                       NormalizeCode(number.AsString(), 10),
+                       reason.AsString(),
+                       movement.AsString(),
+                       situation.AsString(),
+                       ourNumber.AsString(),
+                       cents(surcharge),
+                       cents(discountT),
+                       cents(discountU)};
+        if (!r.number.empty()) records.push_back(std::move(r));
+    }
+    return records;
+}
+
+// The moment a return is imported: the branch's processing date at the server's time of day.
+std::string ReturnStamp(const std::string& processingDate) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char time[16];
+    std::strftime(time, sizeof time, " %H:%M:%S", &local);
+    return processingDate + time;
+}
+
+nlohmann::json DateOrNull(const std::string& day) {
+    return day.empty() ? nlohmann::json(nullptr) : nlohmann::json(day);
+}
+
+// A line as the operator sees it: its last 4 digits.
+std::string LineShown(const std::string& line) {
+    return line.size() > 4 ? line.substr(line.size() - 4) : line;
+}
+
+}  // namespace
+
+nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
+                           const std::string& companyCode, const std::string& branchCode,
+                           const nlohmann::json& retorno, const nlohmann::json& ocorrencia,
+                           const nlohmann::json& dados, const nlohmann::json& messages,
+                           const nlohmann::json& cartorio) {
+    const std::string company = NormalizeCode(companyCode, 2);
+    const std::string branch = NormalizeCode(branchCode, 4);
+    caller.requireCompany(company);
+    const Catalogue catalogue = Catalogue::FromPacket(messages);
+    CheckOccurrencePacket(ocorrencia);
+    const ImportHeader header = ReadHeader(dados, company);
+    const std::vector<NotaryRecord> notary = ReadNotary(cartorio);
+    StagingTable staging(retorno);
+
+    std::vector<StagedBoleto> accepted;
+    std::set<std::string> lines;
+    for (const StagedBoleto& s : staging.Boletos()) {
+        if (s.line.empty()) throw BadArgument("Um registro de boleto do pacote não traz a linha.");
+        if (!lines.insert(s.line).second)
+            throw BadArgument("A linha " + s.line + " aparece mais de uma vez no pacote.");
+        if (s.acceptedByClient) accepted.push_back(s);
+    }
+    // Nothing the validation accepted: no return is stored.
+    if (accepted.empty()) return nullptr;
+
+    ReceivablesStore store(db);
+    svc::db::Transaction tx(db);
+    // The counter's row lock comes first: concurrent imports run one after the other from
+    // here, so each sees what the one before it settled.
+    const std::string number = NumberText(TakeNumbers(db, "CNABREC", 1));
+    const std::optional<BranchRow> branchRow = store.Branch(branch);
+    if (!branchRow) throw BadArgument("Filial " + branch + " não cadastrada.");
+    caller.requireCompany(branchRow->company);
+
+    const std::string hash = ContentHash(header.bank, staging.Boletos());
+    ReturnCheck check(store, company, header.bank, branch, accepted, hash, catalogue, true);
+    if (check.ImportedAs())
+        throw MethodFailure("Este conteúdo de arquivo já foi importado para a empresa " + company +
+                            " no retorno nº " + *check.ImportedAs() +
+                            ". Nenhum boleto foi baixado.");
+    std::string refused;
+    std::size_t refusedCount = 0;
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        const CheckedBoleto& c = check.Boletos()[i];
+        if (c.Accepted()) continue;
+        if (++refusedCount <= kLinesNamed)
+            refused +=
+                "\nLinha " + LineShown(accepted[i].line) + ": " + check.Text(c.findings.front());
+    }
+    if (refusedCount > 0) {
+        if (refusedCount > kLinesNamed)
+            refused += "\n... e mais " + std::to_string(refusedCount - kLinesNamed) + ".";
+        throw MethodFailure(
+            "O retorno não foi importado: estes boletos mudaram desde a validação. Valide o "
+            "arquivo novamente." +
+            refused);
+    }
+
+    const Parameters& parameters = check.CompanyParameters();
+    const std::string history = Cut(catalogue.Format("Msg_Baixa", {number}), 200);
+    std::size_t settling = 0;
+    for (const StagedBoleto& s : accepted) settling += s.Settles() ? 1 : 0;
+    std::int64_t nextSettlement =
+        settling ? TakeNumbers(db, "BAIXAREC:" + branch, static_cast<std::int64_t>(settling)) : 0;
+
+    ImportRows rows;
+    std::map<std::pair<std::string, std::string>, std::size_t> boletoRow;
+    std::set<std::string> accounts;
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        const StagedBoleto& s = accepted[i];
+        const Boleto& b = *check.Boletos()[i].boleto;
+        accounts.insert(b.account);
+        rows.lines.push_back({{"l", Cut(s.line, 10)},
+                              {"f", b.branch},
+                              {"n", b.number},
+                              {"o", TextOrNull(s.ourNumber, 20)},
+                              {"bk", TextOrNull(s.bank, 3)},
+                              {"ag", TextOrNull(s.agency, 10)},
+                              {"ct", TextOrNull(s.account, 20)},
+                              {"mv", TextOrNull(s.movement, 2)},
+                              {"mt", TextOrNull(s.reason, 2)},
+                              {"oc", TextOrNull(s.occurrences, 100)},
+                              {"ps", TextOrNull(s.width, 2)},
+                              {"si", TextOrNull(s.situation, 2)},
+                              {"dto", DateOrNull(s.occurrenceDate)},
+                              {"dtv", DateOrNull(s.dueDate)},
+                              {"dtp", DateOrNull(s.paymentDate)},
+                              {"vn", s.nominal},
+                              {"vp", s.paid},
+                              {"va", s.surcharge},
+                              {"vd", s.discount},
+                              {"vt", s.notaryFee},
+                              {"vdb", s.discountedDebit},
+                              {"vaj", s.discountedAdjustment},
+                              {"cart", TextOrNull(s.portfolio, 3)},
+                              {"cred", TextOrNull(s.credit, 2)},
+                              {"nova", TextOrNull(s.newPortfolio, 3)},
+                              {"prot", TextOrNull(s.protest, 1)}});
+        int sequence = 0;
+        for (const BankOccurrence& o : check.Boletos()[i].occurrences)
+            rows.occurrences.push_back({{"l", Cut(s.line, 10)},
+                                        {"q", ++sequence},
+                                        {"f", b.branch},
+                                        {"n", b.number},
+                                        {"c", o.code},
+                                        {"d", Cut(o.text, 200)},
+                                        {"o", "B"}});
+        // The boleto ends in the situation of its last line in the return.
+        auto [it, added] = boletoRow.try_emplace({b.branch, b.number}, rows.boletos.size());
+        nlohmann::json situation = TextOrNull(s.situation, 2);
+        if (added)
+            rows.boletos.push_back({{"f", b.branch}, {"n", b.number}, {"s", situation}});
+        else if (!situation.is_null())
+            rows.boletos[it->second]["s"] = situation;
+
+        if (!s.Settles()) continue;
+        rows.settlements.push_back({{"bn", NumberText(nextSettlement++)},
+                                    {"f", b.branch},
+                                    {"n", b.number},
+                                    {"t", SettlementTypeOf(b, parameters)},
+                                    {"d", s.paymentDate},
+                                    {"v", s.paid},
+                                    {"a", s.surcharge},
+                                    {"ds", s.discount},
+                                    {"tx", s.notaryFee},
+                                    {"c", b.account},
+                                    {"h", history}});
+        for (const Adjustment& a : AdjustmentsOf(s, parameters))
+            rows.adjustments.push_back({{"f", b.branch},
+                                        {"n", b.number},
+                                        {"t", a.type},
+                                        {"v", a.amount},
+                                        {"d", s.paymentDate},
+                                        {"h", history}});
+    }
+    int sequence = 0;
+    for (const NotaryRecord& r : notary) {
+        // The return keeps the notary records of its own boletos.
+        if (!boletoRow.count({r.branch, r.number})) continue;
+        rows.notary.push_back({{"q", ++sequence},
+                               {"f", r.branch},
+                               {"n", r.number},
+                               {"mt", TextOrNull(r.reason, 2)},
+                               {"mv", TextOrNull(r.movement, 2)},
+                               {"s", TextOrNull(r.situation, 2)},
+                               {"nn", TextOrNull(r.ourNumber, 10)},
+                               {"a", r.surcharge},
+                               {"dt", r.discountT},
+                               {"du", r.discountU}});
+    }
+
+    ReturnRow h;
+    h.number = number;
+    h.company = company;
+    h.branch = branch;
+    h.stamp = ReturnStamp(branchRow->processingDate);
+    h.operatorCode = caller.operatorCode;
+    h.file = Cut(header.file, 250);
+    h.bank = header.bank;
+    h.kind = kCollectionReturn;
+    // The return's account, when all its boletos are paid into one.
+    if (accounts.size() == 1) h.account = *accounts.begin();
+    h.contentHash = hash;
+    WriteImport(db, h, rows);
+    tx.Commit();
+    return nullptr;
+}
+
+}  // namespace retorno_server::methods

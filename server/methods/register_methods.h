@@ -1,0 +1,18 @@
+// Registers the methods of the server object "REC00200.rdmRetornoCNAB" into the
+// server's method registry, each declaring its arguments' kinds and working on a
+// connection of the pool.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/methods/connection_pool.h"
+#include "server/rpc/method_registry.h"
+
+namespace retorno_server::methods {
+
+void RegisterServerMethods(rpc::MethodRegistry& registry, std::shared_ptr<ConnectionPool> pool);
+// The same with a pool of its own over the database at url.
+void RegisterServerMethods(rpc::MethodRegistry& registry, const std::string& databaseUrl);
+
+}  // namespace retorno_server::methods

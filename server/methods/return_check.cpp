@@ -1,0 +1,82 @@
+#include "server/methods/return_check.h"
+
+#include <set>
+
+#include <sodium.h>
+
+#include "server/methods/method_failure.h"
+
+namespace retorno_server::methods {
+
+std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>& staged) {
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    auto add = [&](const std::string& text) {
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(text.data()),
+                                  text.size());
+        const unsigned char separator = 0x1f;
+        crypto_hash_sha256_update(&state, &separator, 1);
+    };
+    add(bank);
+    for (const StagedBoleto& s : staged) {
+        for (const std::string* text :
+             {&s.line, &s.branch, &s.number, &s.ourNumber, &s.situation, &s.movement, &s.reason,
+              &s.bank, &s.agency, &s.account, &s.portfolio, &s.credit, &s.newPortfolio, &s.protest,
+              &s.occurrences, &s.width, &s.occurrenceDate, &s.dueDate, &s.paymentDate})
+            add(*text);
+        for (Cents amount : {s.nominal, s.paid, s.discount, s.surcharge, s.notaryFee,
+                             s.discountedAdjustment, s.discountedDebit})
+            add(std::to_string(amount));
+    }
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&state, digest);
+    char hex[crypto_hash_sha256_BYTES * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return hex;
+}
+
+ReturnCheck::ReturnCheck(ReceivablesStore& store, const std::string& company,
+                         const std::string& bank, const std::string& defaultBranch,
+                         const std::vector<StagedBoleto>& staged, const std::string& contentHash,
+                         const Catalogue& catalogue, bool lock)
+    : catalogue_(catalogue), hash_(contentHash) {
+    if (!store.CompanyExists(company)) throw BadArgument("Empresa " + company + " não cadastrada.");
+    std::optional<BankRow> row = store.Bank(bank);
+    if (!row) throw BadArgument("Banco " + bank + " não cadastrado.");
+    bank_ = *row;
+    context_.company = company;
+    context_.bank = bank;
+    context_.parameters = store.ParametersOf(company);
+    context_.accounts = store.AccountsAt(company, bank);
+    importedAs_ = store.ReturnWithContent(company, hash_);
+    const OccurrenceBook book = store.OccurrencesOf(bank_.LayoutCode());
+    match_.emplace(store, company, defaultBranch, staged, lock);
+
+    // A boleto settled by a line of this return is closed for the lines after it.
+    std::set<std::pair<std::string, std::string>> settledHere;
+    checked_.resize(staged.size());
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        const StagedBoleto& s = staged[i];
+        CheckedBoleto& c = checked_[i];
+        c.boleto = match_->For(i);
+        for (const std::string& entry : SplitOccurrences(s.occurrences, s.width))
+            c.occurrences.push_back(
+                DescribeOccurrence(entry, s.movement, bank_.LayoutCode(), book, catalogue));
+        if (importedAs_) {
+            c.findings.push_back({kAlreadyImportedKey, {*importedAs_}});
+            continue;
+        }
+        if (c.boleto && settledHere.count({c.boleto->branch, c.boleto->number})) {
+            c.findings.push_back({"BOL_BAIXADO", {}});
+            continue;
+        }
+        c.findings = CheckBoleto(s, c.boleto, context_);
+        if (c.Accepted() && s.Settles()) settledHere.insert({c.boleto->branch, c.boleto->number});
+    }
+}
+
+std::string ReturnCheck::Text(const Finding& finding) const {
+    return catalogue_.Format(finding.key, finding.args);
+}
+
+}  // namespace retorno_server::methods

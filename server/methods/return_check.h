@@ -1,0 +1,59 @@
+// The checking of a whole return against the receivables database, shared by the
+// validation (which reports it) and the import (which checks again, holding the boletos'
+// locks, before it writes): every staged boleto with its boleto, its findings and its
+// bank occurrences described.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/methods/bank_occurrences.h"
+#include "server/methods/boleto_match.h"
+#include "server/methods/catalogue.h"
+#include "server/methods/receivables_store.h"
+#include "server/methods/validation_rules.h"
+
+namespace retorno_server::methods {
+
+// The fingerprint of a return's content: SHA-256 (hex) of its boleto records' fields as
+// the file gave them, with the bank. The same file gives the same fingerprint whatever its
+// name and whatever the server filled in since.
+std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>& staged);
+
+struct CheckedBoleto {
+    const Boleto* boleto = nullptr;  // the boleto the record names (any company)
+    std::vector<Finding> findings;   // none: accepted
+    std::vector<BankOccurrence> occurrences;
+    bool Accepted() const { return findings.empty(); }
+};
+
+class ReturnCheck {
+  public:
+    // contentHash: ContentHash of every boleto record of the return (staged may be fewer).
+    // BadArgument for a company or bank that does not exist. lock: an import.
+    ReturnCheck(ReceivablesStore& store, const std::string& company, const std::string& bank,
+                const std::string& defaultBranch, const std::vector<StagedBoleto>& staged,
+                const std::string& contentHash, const Catalogue& catalogue, bool lock);
+
+    const std::vector<CheckedBoleto>& Boletos() const { return checked_; }
+    const Parameters& CompanyParameters() const { return context_.parameters; }
+    const BankRow& ChosenBank() const { return bank_; }
+    const std::string& Hash() const { return hash_; }
+    // The return that already imported this content, if any.
+    const std::optional<std::string>& ImportedAs() const { return importedAs_; }
+
+    // The text the operator reads for a finding.
+    std::string Text(const Finding& finding) const;
+
+  private:
+    const Catalogue& catalogue_;
+    RuleContext context_;
+    BankRow bank_;
+    std::string hash_;
+    std::optional<std::string> importedAs_;
+    std::optional<BoletoMatch> match_;
+    std::vector<CheckedBoleto> checked_;
+};
+
+}  // namespace retorno_server::methods

@@ -1,0 +1,62 @@
+// The methods of the server object "REC00200.rdmRetornoCNAB", each on an open connection
+// to the receivables database. Arguments come as the client sends them (codes are
+// completed with leading zeros here); answers are what the client loads (packets) or null.
+// A refusal is MethodFailure, a wrong argument BadArgument; neither changes anything.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "services/data/dataset.h"
+#include "services/db/database.h"
+
+namespace retorno_server::methods {
+
+// Who calls: the operator of the session, and the check of the operator's access to a
+// company (it throws when the operator may not work for it).
+struct Caller {
+    std::string operatorCode;
+    std::function<void(const std::string& company)> requireCompany;
+};
+
+nlohmann::json GetParametros(svc::db::Connection& db, const Caller& caller);
+nlohmann::json GetEmprBanc(svc::db::Connection& db, const Caller& caller,
+                           const std::string& company, const std::string& bank);
+
+// Answers [cdsRetorno, cdsOcorrencia].
+nlohmann::json ValidaArqCNAB(svc::db::Connection& db, const Caller& caller, const std::string& bank,
+                             const std::string& company, const std::string& branch,
+                             const nlohmann::json& retorno, const nlohmann::json& ocorrencia,
+                             const nlohmann::json& messages);
+nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
+                           const std::string& company, const std::string& branch,
+                           const nlohmann::json& retorno, const nlohmann::json& ocorrencia,
+                           const nlohmann::json& dados, const nlohmann::json& messages,
+                           const nlohmann::json& cartorio);
+
+// The criteria of the return filter, in the order the client sends them. The four lists
+// are list texts; dates are absent when not given.
+struct ReturnFilter {
+    std::string company;
+    std::optional<svc::TDateTime> returnFrom, returnTo;
+    std::string operators, customers;
+    std::string documentFrom, documentTo;
+    std::optional<svc::TDateTime> issueFrom, issueTo, dueFrom, dueTo;
+    std::string settlementTypes, accounts;
+    double amountFrom = 0, amountTo = 0;
+    std::string returnNumber;
+};
+nlohmann::json GetCNABRec(svc::db::Connection& db, const Caller& caller,
+                          const ReturnFilter& filter);
+
+nlohmann::json GetBoletos(svc::db::Connection& db, const Caller& caller, const std::string& company,
+                          const std::string& returnNumber);
+nlohmann::json GetErrCNAB(svc::db::Connection& db, const Caller& caller, const std::string& branch,
+                          const std::string& boleto);
+nlohmann::json SetCancBolRetorno(svc::db::Connection& db, const Caller& caller,
+                                 const std::string& boleto, const std::string& branch);
+
+}  // namespace retorno_server::methods

@@ -1,0 +1,40 @@
+// The staging table cdsRetorno as a validation or an import receives it: its boleto
+// records read once into StagedBoleto values, and the fields the server fills written
+// back for the answer. Records that do not identify a boleto pass through untouched.
+#pragma once
+
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "server/methods/receivables.h"
+#include "services/data/dataset.h"
+
+namespace retorno_server::methods {
+
+class StagingTable {
+  public:
+    // BadArgument when the packet is not a staging table with every field of cdsRetorno.
+    explicit StagingTable(const nlohmann::json& packet);
+
+    // The records marked BOLETO, in the table's order.
+    const std::vector<StagedBoleto>& Boletos() const { return boletos_; }
+
+    // What the server says of one boleto record: the boleto it names when it is one of
+    // the company's (nullptr: none, or another company's, whose data the operator may not
+    // see), and whether it is accepted for the import.
+    struct Verdict {
+        const Boleto* boleto = nullptr;
+        bool accepted = false;
+    };
+    // verdicts[i] belongs to Boletos()[i].
+    void Complete(const std::vector<Verdict>& verdicts);
+
+    nlohmann::json ToPacket() const;
+
+  private:
+    svc::TClientDataSet table_{"cdsRetorno"};
+    std::vector<StagedBoleto> boletos_;
+};
+
+}  // namespace retorno_server::methods
