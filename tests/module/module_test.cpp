@@ -11,7 +11,6 @@
 
 #include "browser/retorno_form.h"
 #include "filter/filtro_form.h"
-#include "services/db/lookup_database.h"
 #include "services/util/datetime.h"
 #include "services/util/morvala.h"
 #include "tests/module/test_host.h"
@@ -30,16 +29,7 @@ class ModuleEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
         g_server = new DemoServer;
-        svc::Morvala::LoginContext login;
-        login.operatorCode = "DEMO";
-        login.operatorName = "Operador Demo";
-        login.companies = {"01"};
-        login.branches = {{"0001", kProcessingDate}};
-        login.company = "01";
-        login.branch = "0001";
-        svc::Morvala::SetLogin(login);
-        svc::Morvala::SetServer("127.0.0.1", g_server->Port());
-        svc::db::OpenLookupDatabase(g_server->DatabaseUrl());
+        g_server->Login("DEMO", "01");
         g_watcher = new ModalWatcher;
         g_host = new TestHost;
         std::string error;
@@ -48,7 +38,6 @@ class ModuleEnvironment : public ::testing::Environment {
     void TearDown() override {
         delete g_host;
         delete g_watcher;
-        svc::db::CloseLookupDatabase();
         delete g_server;
     }
 };
@@ -66,13 +55,14 @@ TEST(Module, TheEntryAndTheUnitVariablesAreExported) {
 }
 
 TEST(Module, TwoCallsGiveOneRetornoWindowRestoredAndBroughtForward) {
+    int connects = g_server->Connects();
     g_host->IniProc();
     ASSERT_EQ(Retornos().size(), 1u);
     QMdiSubWindow* sub = Retornos()[0];
     ASSERT_TRUE(Cli_rec00200::boIdCriado);
     Cli_rec00200::TfrmRetornoCNAB* form = Cli_rec00200::frmRetornoCNAB;
     EXPECT_TRUE(sub->isVisible());
-    EXPECT_EQ(g_server->Connects(), 1);
+    EXPECT_EQ(g_server->Connects(), connects + 1);
     // The company of the login, named from the lookup.
     EXPECT_EQ(sub->findChild<QLineEdit*>("medCdEmpresa")->text(), "01");
     EXPECT_FALSE(sub->findChild<QLineEdit*>("edtNmEmpresa")->text().isEmpty());
@@ -89,7 +79,7 @@ TEST(Module, TwoCallsGiveOneRetornoWindowRestoredAndBroughtForward) {
     EXPECT_FALSE(sub->isMinimized());
     EXPECT_EQ(g_host->Mdi()->currentSubWindow(), sub);
     EXPECT_EQ(Cli_rec00200::frmRetornoCNAB, form);
-    EXPECT_EQ(g_server->Connects(), 1);
+    EXPECT_EQ(g_server->Connects(), connects + 1);
     delete other;
     EXPECT_TRUE(g_watcher->Closed.empty());
 }

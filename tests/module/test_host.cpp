@@ -8,25 +8,60 @@
 
 #include <dlfcn.h>
 
+#include "server/methods/register_methods.h"
 #include "server/storage/init_database.h"
+#include "services/db/lookup_database.h"
+#include "services/net/net_connection.h"
+#include "services/util/morvala.h"
 
 namespace module_test {
 
 using namespace retorno_server;
 
+namespace {
+constexpr const char* kPassword = "Modulo-Teste-5531";  // the demo operators' of this test
+}  // namespace
+
 DemoServer::DemoServer() {
     url_ = "sqlite:" + dir_.File("retorno.db").string();
-    storage::InitDatabase(url_, true);
+    storage::InitOptions init;
+    init.demo = true;
+    init.demoOptions.operatorPassword = kPassword;
+    init.demoOptions.processingDate = kProcessingDateIso;
+    storage::InitDatabase(url_, init);
+    methods::RegisterServerMethods(registry_, url_);
     log_ = std::make_unique<rpc::CallLog>(log_text_, rpc::LogLevel::Info);
     directory_ = std::make_unique<storage::DbOperatorDirectory>(url_);
     dispatcher_ = std::make_unique<rpc::Dispatcher>(registry_, *directory_, sessions_, *log_,
                                                     "REC00200.rdmRetornoCNAB");
     server_ = std::make_unique<rpc::RpcServer>(rpc::RpcServerOptions{}, *dispatcher_);
     port_ = server_->Start();
+    svc::db::OpenLookupDatabase(url_);
 }
 
 DemoServer::~DemoServer() {
+    svc::Morvala::ClearLogin();
+    svc::db::CloseLookupDatabase();
     server_->Stop();
+}
+
+void DemoServer::Login(const std::string& operatorCode, const std::string& company) {
+    svc::TNetConnection net("netLogin");
+    net.Host = "127.0.0.1";
+    net.Port = port_;
+    svc::TLoginContext context = net.Login(operatorCode, kPassword);
+    svc::Morvala::LoginContext login;
+    login.operatorCode = context.OperatorCode;
+    login.operatorName = context.OperatorName;
+    login.companies = context.Companies;
+    for (const svc::TBranch& b : context.Branches) {
+        login.branches.push_back({b.Code, b.ProcessingDate});
+        if (b.Company == company && login.branch.empty()) login.branch = b.Code;
+    }
+    login.company = company;
+    login.sessionToken = context.Token;
+    svc::Morvala::SetLogin(login);
+    svc::Morvala::SetServer("127.0.0.1", port_);
 }
 
 int DemoServer::Connects() const {

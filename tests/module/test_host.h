@@ -23,11 +23,16 @@
 
 namespace module_test {
 
-// The server: the demo database, and every call it answered in its log.
+inline constexpr const char* kProcessingDateIso = "2024-03-15";
+
+// The server with its methods over the demo database, which the lookups read too, and
+// every call it answered in its log.
 class DemoServer {
   public:
     DemoServer();
     ~DemoServer();
+    // Logs in and fills the login globals the module reads.
+    void Login(const std::string& operatorCode, const std::string& company);
     int Port() const { return port_; }
     std::string DatabaseUrl() const { return url_; }
     // Times a connection opened ("rpc.connect" answered).
