@@ -20,8 +20,8 @@ void CriaFiltroRetornoCNAB(const std::string& Modo) {
     if (Modo == "BOTAO_FILTRO") {
         form.ShowModal();
     } else if (Modo == "ESCONDE_FILTRO") {
-        // As if the operator had opened the form and confirmed it unchanged: its checks
-        // speak through its own view, and a failure also ends the caller's action.
+        // The filter's own handlers run as its events (its checks speak through its
+        // view); a failure then ends the caller's action too.
         std::exception_ptr failure;
         form.Dispatch([&] {
             try {

@@ -21,7 +21,7 @@ ServerOnDemo::ServerOnDemo(testsupport::Backend backend, rpc::RpcServerOptions o
     url_ = NewDemoDatabase(backend, dir_);
     db_ = svc::db::Open(url_);
     directory_ = std::make_unique<retorno_server::storage::DbOperatorDirectory>(url_);
-    retorno_server::methods::RegisterMethods(registry_, url_);
+    retorno_server::methods::RegisterServerMethods(registry_, url_);
     dispatcher_ =
         std::make_unique<rpc::Dispatcher>(registry_, *directory_, sessions_, log_, kObject);
     server_ = std::make_unique<rpc::RpcServer>(std::move(options), *dispatcher_);

@@ -17,6 +17,8 @@
 
 namespace servertest {
 
+namespace rpc = retorno_server::rpc;
+
 inline constexpr const char* kPassword = "Senha-de-Teste-5309";
 inline constexpr const char* kObject = "REC00200.rdmRetornoCNAB";
 inline constexpr const char* kProcessingDate = "2025-03-10";
