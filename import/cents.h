@@ -13,9 +13,10 @@ namespace Cli_rec00202 {
 
 inline std::int64_t ToCents(double value) {
     const double scaled = value * 100.0;
-    const double nearest = std::nearbyint(scaled);
-    if (std::fabs(scaled - nearest) < 1e-6 && std::fabs(scaled) < 1e15)
-        return static_cast<std::int64_t>(nearest);
+    if (std::fabs(scaled) < 1e15) {
+        const auto nearest = static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+        if (std::fabs(scaled - static_cast<double>(nearest)) < 1e-6) return nearest;
+    }
     return std::llround(svc::Consiste::RoundDec(value, 2) * 100.0);
 }
 

@@ -18,9 +18,10 @@ std::string WithoutLeadingZeros(const std::string& text) {
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-// Our numbers are compared without the leading zeros that some banks add and others drop.
+// Our numbers are compared without the leading zeros that some banks add and others drop
+// (the store compares them the same way).
 std::string OurNumberKey(const std::string& text) {
-    return AllDigits(text) ? WithoutLeadingZeros(text) : text;
+    return WithoutLeadingZeros(text);
 }
 
 }  // namespace
@@ -62,11 +63,8 @@ BoletoMatch::BoletoMatch(ReceivablesStore& store, const std::string& company,
             found_[i] = it->second;
             continue;
         }
-        const std::string& ours = staged[i].ourNumber;
-        if (ours.empty()) continue;
-        // The database may keep it with or without the leading zeros.
-        for (const std::string& text : {ours, OurNumberKey(ours)})
-            if (!text.empty() && askedFor.insert(text).second) ourNumbers.push_back(text);
+        const std::string key = OurNumberKey(staged[i].ourNumber);
+        if (!key.empty() && askedFor.insert(key).second) ourNumbers.push_back(key);
     }
     if (ourNumbers.empty()) return;
 

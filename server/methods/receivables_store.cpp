@@ -95,7 +95,7 @@ std::vector<Boleto> ReceivablesStore::BoletosByOurNumber(const std::string& comp
     if (ourNumbers.empty()) return {};
     auto statement = db_.Prepare(std::string("SELECT ") + kBoletoColumns +
                                  " FROM BOLETOREC b JOIN CLIENTE c ON c.CDCLIENTE = b.CDCLIENTE"
-                                 " WHERE b.CDEMPRESA = $1 AND b.CDNOSNUMREC IN " +
+                                 " WHERE b.CDEMPRESA = $1 AND LTRIM(b.CDNOSNUMREC, '0') IN " +
                                  JsonTexts(Dialect(), 2) + " ORDER BY b.CDFILIAL, b.NRLANBOLREC" +
                                  Lock(Dialect(), lock));
     statement->Bind(1, company);

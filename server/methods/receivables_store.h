@@ -40,7 +40,7 @@ class ReceivablesStore {
     // they are settled and the types of their adjustments. lock: PostgreSQL takes their
     // row locks (in key order) until the transaction ends.
     std::vector<Boleto> BoletosByKey(const std::vector<BoletoKey>& keys, bool lock);
-    // The company's boletos whose our number is one of these texts.
+    // The company's boletos whose our number, without its leading zeros, is one of these.
     std::vector<Boleto> BoletosByOurNumber(const std::string& company,
                                            const std::vector<std::string>& ourNumbers, bool lock);
 

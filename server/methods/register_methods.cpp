@@ -32,7 +32,7 @@ nlohmann::json Run(ConnectionPool& pool, rpc::CallContext& call, Body&& body) {
 
 }  // namespace
 
-void RegisterMethods(rpc::MethodRegistry& registry, std::shared_ptr<ConnectionPool> pool) {
+void RegisterServerMethods(rpc::MethodRegistry& registry, std::shared_ptr<ConnectionPool> pool) {
     auto add = [&](const char* name, std::vector<ParamKind> kinds, auto body) {
         registry.Add(name, std::move(kinds), [pool, body](rpc::CallContext& call) {
             return Run(*pool, call, [&](svc::db::Connection& db, const Caller& caller) {
@@ -88,8 +88,8 @@ void RegisterMethods(rpc::MethodRegistry& registry, std::shared_ptr<ConnectionPo
         [](D& db, Who& who, C& c) { return SetCancBolRetorno(db, who, c.Text(0), c.Text(1)); });
 }
 
-void RegisterMethods(rpc::MethodRegistry& registry, const std::string& databaseUrl) {
-    RegisterMethods(registry, std::make_shared<ConnectionPool>(databaseUrl));
+void RegisterServerMethods(rpc::MethodRegistry& registry, const std::string& databaseUrl) {
+    RegisterServerMethods(registry, std::make_shared<ConnectionPool>(databaseUrl));
 }
 
 }  // namespace retorno_server::methods

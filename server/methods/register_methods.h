@@ -11,8 +11,8 @@
 
 namespace retorno_server::methods {
 
-void RegisterMethods(rpc::MethodRegistry& registry, std::shared_ptr<ConnectionPool> pool);
+void RegisterServerMethods(rpc::MethodRegistry& registry, std::shared_ptr<ConnectionPool> pool);
 // The same with a pool of its own over the database at url.
-void RegisterMethods(rpc::MethodRegistry& registry, const std::string& databaseUrl);
+void RegisterServerMethods(rpc::MethodRegistry& registry, const std::string& databaseUrl);
 
 }  // namespace retorno_server::methods

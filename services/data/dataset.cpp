@@ -119,11 +119,10 @@ void TClientDataSet::Impl::Notify(DataEvent e) {
 }
 
 void TClientDataSet::Impl::Dispatch(DataEvent e) {
-    // Copies of the handles: a listener may subscribe or unsubscribe while we call.
-    for (std::size_t i = 0; i < listeners.size(); ++i) {
-        std::shared_ptr<Listener> l = listeners[i];
-        if (l->fn) l->fn(e);
-    }
+    // A snapshot: a listener may subscribe or unsubscribe others while we call.
+    auto snapshot = listeners;
+    for (auto& l : snapshot)
+        if (l->active) l->fn(e);
 }
 
 void TClientDataSet::Impl::FireAfterScroll() {
@@ -161,27 +160,19 @@ const std::uint8_t* TClientDataSet::Impl::ReadCalcBlock() {
     return calcBuffer.data();
 }
 
-std::uint8_t* TClientDataSet::Impl::WriteBlock(const TField& f) {
-    if (f.slot_.calculated) {
-        if (!inCalc)
-            throw EDatabaseError(Describe(ds) + ": calculated field '" + f.FieldName() +
-                                 "' can only be set in OnCalcFields");
-        return calcBuffer.data();
-    }
+void TClientDataSet::Impl::RefuseWrite(const TField& f) const {
+    if (f.slot_.calculated)
+        throw EDatabaseError(Describe(ds) + ": calculated field '" + f.FieldName() +
+                             "' can only be set in OnCalcFields");
     if (inCalc)
         throw EDatabaseError(Describe(ds) + ": cannot set field '" + f.FieldName() +
                              "' in OnCalcFields: only calculated fields can be set there");
-    if (ds.state_ != DataSetState::Insert && ds.state_ != DataSetState::Edit)
-        throw EDatabaseError(Describe(ds) + ": cannot set field '" + f.FieldName() +
-                             "': the table is not in insert or edit mode");
-    return buffer.data();
+    throw EDatabaseError(Describe(ds) + ": cannot set field '" + f.FieldName() +
+                         "': the table is not in insert or edit mode");
 }
 
-void TClientDataSet::Impl::Written(const TField& f) {
-    if (f.slot_.calculated) return;
-    Touch();
-    if (!inNewRecord) modified = true;
-    Notify(DataEvent::RecordChanged);
+void TClientDataSet::Impl::Notified(DataEvent e) {
+    if (disableCount == 0) Dispatch(e);
 }
 
 void TClientDataSet::Impl::ClearRows() {
@@ -355,7 +346,7 @@ void TClientDataSet::Post() {
     auto& m = *impl_;
     if (!Editing()) return;
     if (state_ == DataSetState::Insert) {
-        std::uint8_t* block = m.arena.Allocate();
+        std::uint8_t* block = m.arena.AllocateRaw();
         std::copy(m.buffer.begin(), m.buffer.end(), block);
         std::size_t at = std::min(m.insertAt, m.rows.size());
         bool atEnd = at == m.rows.size();
@@ -623,7 +614,7 @@ void TClientDataSet::Unsubscribe(int id) {
     ls.erase(std::remove_if(ls.begin(), ls.end(),
                             [id](const std::shared_ptr<Impl::Listener>& l) {
                                 if (l->id != id) return false;
-                                l->fn = nullptr;
+                                l->active = false;  // the snapshot keeps it alive
                                 return true;
                             }),
              ls.end());

@@ -99,6 +99,7 @@ class TField {
 
   private:
     friend class TClientDataSet;
+    friend class PacketLoader;
     const std::uint8_t* ReadBlock() const;
     TClientDataSet* dataset_ = nullptr;
     std::string name_;
@@ -233,6 +234,11 @@ class TClientDataSet {
     // leaves the table as it was.
     nlohmann::json ToPacket(PacketRows rows = PacketRows::All) const;
     void LoadFromPacket(const nlohmann::json& packet);
+    // The same packet as JSON text, written and read without a JSON document in between:
+    // several times faster for large tables (the wire can carry it as it is).
+    std::string ToPacketText(PacketRows rows = PacketRows::All) const;
+    void LoadFromPacketText(std::string_view text);
+    // MessagePack: the bytes nlohmann::json::to_msgpack gives for ToPacket().
     std::vector<std::uint8_t> ToMsgPack(PacketRows rows = PacketRows::All) const;
     void LoadFromMsgPack(const std::vector<std::uint8_t>& bytes);
     // MessagePack packet of every stored record; an existing file is overwritten. Failures
@@ -245,6 +251,7 @@ class TClientDataSet {
   private:
     friend class TField;
     friend class TDataSource;
+    friend class PacketLoader;
     std::string name_;
     DataSetState state_ = DataSetState::Inactive;
     std::string filter_text_;

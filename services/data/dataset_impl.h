@@ -56,11 +56,14 @@ struct TClientDataSet::Impl {
     struct Listener {
         int id;
         std::function<void(DataEvent)> fn;
+        bool active = true;
     };
     std::vector<std::shared_ptr<Listener>> listeners;
     int nextListenerId = 1;
     int disableCount = 0;
     std::vector<TDataSource*> sources;
+
+    static const detail::FieldSlot& SlotOf(const TField& f) { return f.slot_; }
 
     bool Identity() const { return !filter && sortField < 0; }
     std::size_t ViewCount();
@@ -79,11 +82,27 @@ struct TClientDataSet::Impl {
     void FireAfterScroll();
     void Touch() { ++serial; }
 
-    // Blocks fields read from and write to.
+    // Blocks fields read from and write to. Writes are the readers' hot path: the checks
+    // stay inline, the refusal is out of line.
     const std::uint8_t* ReadBlock();
     const std::uint8_t* ReadCalcBlock();
-    std::uint8_t* WriteBlock(const TField& f);
-    void Written(const TField& f);
+    std::uint8_t* WriteBlock(const TField& f) {
+        if (f.slot_.calculated) {
+            if (!inCalc) RefuseWrite(f);
+            return calcBuffer.data();
+        }
+        if (inCalc || (ds.state_ != DataSetState::Insert && ds.state_ != DataSetState::Edit))
+            RefuseWrite(f);
+        return buffer.data();
+    }
+    void Written(const TField& f) {
+        if (f.slot_.calculated) return;
+        Touch();
+        if (!inNewRecord) modified = true;
+        if (!listeners.empty()) Notified(DataEvent::RecordChanged);
+    }
+    [[noreturn]] void RefuseWrite(const TField& f) const;
+    void Notified(DataEvent e);
 
     void ClearRows();
     std::shared_ptr<const TFilter> CompileFilter(const std::string& text,

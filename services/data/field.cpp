@@ -104,19 +104,8 @@ void TField::SetString(std::string_view text) {
         return;
     }
     if (IsText()) {
-        // Plain ASCII is the common case and needs no check.
-        bool ascii = true;
-        for (char c : text)
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (!ascii && !detail::IsUtf8(text)) {
-            std::string converted = detail::Latin1ToUtf8(text);
-            detail::CellSetText(slot_, b, detail::CutUtf8(converted, slot_.size));
-        } else {
-            detail::CellSetText(slot_, b, detail::CutUtf8(text, slot_.size));
-        }
+        std::string scratch;
+        detail::CellSetText(slot_, b, detail::CutUtf8(detail::AsUtf8(text, scratch), slot_.size));
         m.Written(*this);
         return;
     }

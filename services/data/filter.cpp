@@ -271,6 +271,15 @@ class FilterParser {
     std::size_t at_ = 0;
 };
 
+std::string QuotedStr(std::string_view value) {
+    std::string out = "'";
+    for (char c : value) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out + "'";
+}
+
 std::shared_ptr<const TFilter> TFilter::Compile(std::string_view text,
                                                 const FilterFieldResolver& resolve) {
     auto filter = std::make_shared<TFilter>();

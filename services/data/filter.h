@@ -23,6 +23,11 @@
 
 namespace svc {
 
+// A value as a quoted filter text, each ' doubled: "CDLINHA = " + QuotedStr(value)
+// matches the value whatever it holds and gives the same text as '...' for plain
+// values.
+std::string QuotedStr(std::string_view value);
+
 // Gives the slot of a field by name, nullptr when there is no such field. May throw
 // EDatabaseError for a field that cannot be filtered (a calculated one).
 using FilterFieldResolver = std::function<const detail::FieldSlot*(std::string_view name)>;

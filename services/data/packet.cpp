@@ -1,12 +1,11 @@
 #include "services/data/packet.h"
 
-#include <cctype>
-#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "services/data/dataset_impl.h"
+#include "services/data/packet_loader.h"
 #include "services/data/record_cell.h"
 #include "services/util/datetime.h"
 
@@ -14,19 +13,6 @@ namespace svc {
 namespace {
 
 using nlohmann::json;
-
-bool IEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-bool IsText(FieldType t) {
-    return t == FieldType::String || t == FieldType::FixedString;
-}
 
 json CellToJson(const detail::FieldSlot& s, const std::uint8_t* block) {
     if (detail::CellIsNull(s, block)) return nullptr;
@@ -44,10 +30,202 @@ json CellToJson(const detail::FieldSlot& s, const std::uint8_t* block) {
     return nullptr;
 }
 
-// A field as the packet describes it, before it is bound to a TField.
-struct PacketField {
-    std::string name;
-    detail::FieldSlot slot;
+const char* KindOf(const json& v) {
+    switch (v.type()) {
+        case json::value_t::boolean:
+            return "boolean";
+        case json::value_t::array:
+            return "array";
+        case json::value_t::object:
+            return "object";
+        case json::value_t::binary:
+            return "binary";
+        default:
+            return "value";
+    }
+}
+
+// Feeds the loader from parser events (JSON text or MessagePack) so that no document is
+// built. A packet whose "rows" come before its "fields" cannot be read this way; the
+// handler then stops and the caller reads the document instead.
+class PacketSax {
+  public:
+    explicit PacketSax(PacketLoader& loader) : l_(loader) {}
+
+    bool RowsBeforeFields() const { return rowsBeforeFields_; }
+    void Finish() const {
+        if (!sawFields_) l_.Fail("\"fields\" must be an array");
+        if (!sawRows_) l_.Fail("\"rows\" must be an array");
+    }
+
+    bool null() { return Scalar(Kind::Null, {}, 0); }
+    bool boolean(bool) { return Scalar(Kind::Other, {}, 0); }
+    bool number_integer(json::number_integer_t v) {
+        return Scalar(Kind::Integer, {}, static_cast<double>(v), v);
+    }
+    bool number_unsigned(json::number_unsigned_t v) {
+        return Scalar(Kind::Integer, {}, static_cast<double>(v),
+                      v > static_cast<json::number_unsigned_t>(INT64_MAX)
+                          ? INT64_MAX
+                          : static_cast<long long>(v));
+    }
+    bool number_float(json::number_float_t v, const json::string_t&) {
+        return Scalar(Kind::Float, {}, v);
+    }
+    bool string(json::string_t& v) { return Scalar(Kind::String, v, 0); }
+    bool binary(json::binary_t&) { return Scalar(Kind::Other, {}, 0); }
+
+    bool start_object(std::size_t) {
+        if (Skipping(true)) return true;
+        switch (at_) {
+            case At::Start:
+                at_ = At::Top;
+                return true;
+            case At::FieldsArray:
+                name_.clear();
+                type_.clear();
+                size_.reset();
+                at_ = At::FieldObject;
+                return true;
+            case At::FieldObject:
+                skipDepth_ = 1;
+                return true;
+            case At::RowsArray:
+                l_.NotARow();
+            case At::Row:
+                l_.WrongKind("object");
+            case At::Top:
+                Value(false);
+                return true;
+            default:
+                l_.Fail("not an object");
+        }
+    }
+    bool end_object() {
+        if (Skipping(false)) return true;
+        if (at_ == At::FieldObject) {
+            l_.AddField(name_, type_, size_);
+            ++fieldCount_;
+            at_ = At::FieldsArray;
+        } else if (at_ == At::Top) {
+            at_ = At::Done;
+        }
+        return true;
+    }
+    bool start_array(std::size_t) {
+        if (Skipping(true)) return true;
+        switch (at_) {
+            case At::Top:
+                return Value(true);
+            case At::RowsArray:
+                l_.BeginRow();
+                at_ = At::Row;
+                return true;
+            case At::Row:
+                l_.WrongKind("array");
+            case At::FieldsArray:
+                l_.Fail("field " + std::to_string(fieldCount_ + 1) + " is not an object");
+            case At::FieldObject:
+                skipDepth_ = 1;
+                return true;
+            default:
+                l_.Fail("not an object");
+        }
+    }
+    bool end_array() {
+        if (Skipping(false)) return true;
+        if (at_ == At::Row) {
+            l_.EndRow();
+            at_ = At::RowsArray;
+        } else if (at_ == At::RowsArray) {
+            at_ = At::Top;
+        } else if (at_ == At::FieldsArray) {
+            l_.EndFields();
+            at_ = At::Top;
+        }
+        return true;
+    }
+    bool key(json::string_t& k) {
+        if (skipDepth_ > 0) return true;
+        key_ = k;
+        if (at_ == At::Top && k == "rows" && !l_.FieldsDone()) {
+            rowsBeforeFields_ = true;
+            return false;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        l_.Fail(std::string("unreadable: ") + e.what());
+    }
+
+  private:
+    enum class At { Start, Top, FieldsArray, FieldObject, RowsArray, Row, Done };
+    enum class Kind { Null, Integer, Float, String, Other };
+
+    // Inside a value that is skipped: counts containers in and out.
+    bool Skipping(bool opening) {
+        if (skipDepth_ == 0) return false;
+        skipDepth_ += opening ? 1 : -1;
+        return true;
+    }
+
+    // A container as the value of a top-level key.
+    bool Value(bool isArray) {
+        if (key_ == "fields" && isArray && !sawFields_) {
+            sawFields_ = true;
+            at_ = At::FieldsArray;
+        } else if (key_ == "rows" && isArray && !sawRows_) {
+            sawRows_ = true;
+            at_ = At::RowsArray;
+        } else if (key_ == "fields" || key_ == "rows") {
+            l_.Fail("\"" + key_ + "\" must be an array");
+        } else {
+            skipDepth_ = 1;
+        }
+        return true;
+    }
+
+    bool Scalar(Kind kind, std::string_view text, double number, long long integer = 0) {
+        if (skipDepth_ > 0) return true;
+        switch (at_) {
+            case At::Row:
+                if (kind == Kind::Null)
+                    l_.Null();
+                else if (kind == Kind::String)
+                    l_.Text(text);
+                else if (kind == Kind::Integer || kind == Kind::Float)
+                    l_.Number(number);
+                else
+                    l_.WrongKind("boolean");
+                return true;
+            case At::FieldObject:
+                if (key_ == "name" && kind == Kind::String) name_ = text;
+                if (key_ == "type" && kind == Kind::String) type_ = text;
+                if (key_ == "size" && kind == Kind::Integer) size_ = integer;
+                return true;
+            case At::Top:
+                if (key_ == "fields" || key_ == "rows")
+                    l_.Fail("\"" + key_ + "\" must be an array");
+                return true;
+            case At::RowsArray:
+                l_.NotARow();
+            case At::FieldsArray:
+                l_.Fail("field " + std::to_string(fieldCount_ + 1) + " is not an object");
+            default:
+                l_.Fail("not an object");
+        }
+    }
+
+    PacketLoader& l_;
+    At at_ = At::Start;
+    int skipDepth_ = 0;
+    std::string key_;
+    bool sawFields_ = false;
+    bool sawRows_ = false;
+    bool rowsBeforeFields_ = false;
+    std::size_t fieldCount_ = 0;
+    std::string name_, type_;
+    std::optional<long long> size_;
 };
 
 }  // namespace
@@ -80,27 +258,29 @@ json TClientDataSet::ToPacket(PacketRows which) const {
     std::vector<const detail::FieldSlot*> slots;
     json fields = json::array();
     for (auto& f : m.fields) {
-        if (f->slot_.calculated || (!Active() && f->Calculated)) continue;
+        const detail::FieldSlot& slot = Impl::SlotOf(*f);
+        if (Active() ? slot.calculated : f->Calculated) continue;
         json d = {{"name", f->FieldName()}, {"type", PacketTypeName(f->DataType())}};
         if (f->IsText()) d["size"] = f->Size();
         fields.push_back(std::move(d));
-        slots.push_back(&f->slot_);
+        slots.push_back(&slot);
     }
     json rows = json::array();
     if (Active()) {
+        auto& out = rows.get_ref<json::array_t&>();
         auto emit = [&](const std::uint8_t* block) {
             json row = json::array();
             auto& arr = row.get_ref<json::array_t&>();
             arr.reserve(slots.size());
             for (auto* s : slots) arr.push_back(CellToJson(*s, block));
-            rows.get_ref<json::array_t&>().push_back(std::move(row));
+            out.push_back(std::move(row));
         };
         if (which == PacketRows::All) {
-            rows.get_ref<json::array_t&>().reserve(m.rows.size());
+            out.reserve(m.rows.size());
             for (auto* block : m.rows) emit(block);
         } else {
             std::size_t n = m.ViewCount();
-            rows.get_ref<json::array_t&>().reserve(n);
+            out.reserve(n);
             for (std::size_t i = 0; i < n; ++i) emit(m.rows[m.ViewRow(i)]);
         }
     }
@@ -108,187 +288,79 @@ json TClientDataSet::ToPacket(PacketRows which) const {
 }
 
 void TClientDataSet::LoadFromPacket(const json& packet) {
-    auto& m = *impl_;
-    const std::string who = name_.empty() ? "table" : name_;
-    auto fail = [&](const std::string& what) -> void {
-        throw EDatabaseError(who + ": invalid data packet: " + what);
-    };
-    if (!packet.is_object()) fail("not an object");
+    PacketLoader l(*this);
+    if (!packet.is_object()) l.Fail("not an object");
     auto fi = packet.find("fields");
     auto ri = packet.find("rows");
-    if (fi == packet.end() || !fi->is_array()) fail("\"fields\" must be an array");
-    if (ri == packet.end() || !ri->is_array()) fail("\"rows\" must be an array");
-
-    // Fields of the packet.
-    std::vector<PacketField> incoming;
+    if (fi == packet.end() || !fi->is_array()) l.Fail("\"fields\" must be an array");
+    if (ri == packet.end() || !ri->is_array()) l.Fail("\"rows\" must be an array");
     for (std::size_t i = 0; i < fi->size(); ++i) {
         const json& d = (*fi)[i];
-        std::string at = "field " + std::to_string(i + 1);
-        if (!d.is_object()) fail(at + " is not an object");
-        auto n = d.find("name");
-        auto t = d.find("type");
-        if (n == d.end() || !n->is_string() || n->get_ref<const std::string&>().empty())
-            fail(at + " has no name");
-        const std::string& name = n->get_ref<const std::string&>();
-        if (t == d.end() || !t->is_string()) fail("field '" + name + "' has no type");
-        auto type = PacketTypeFromName(t->get_ref<const std::string&>());
-        if (!type) fail("field '" + name + "' has unknown type '" + t->get<std::string>() + "'");
-        int size = 0;
-        if (IsText(*type)) {
-            auto s = d.find("size");
-            if (s == d.end() || !s->is_number_integer() || s->get<long long>() < 1 ||
-                s->get<long long>() > 65535)
-                fail("text field '" + name + "' needs a size of 1 to 65535");
-            size = s->get<int>();
+        if (!d.is_object()) l.Fail("field " + std::to_string(i + 1) + " is not an object");
+        auto text = [&](const char* key) -> std::string_view {
+            auto it = d.find(key);
+            return it != d.end() && it->is_string()
+                       ? std::string_view(it->get_ref<const std::string&>())
+                       : std::string_view{};
+        };
+        std::optional<long long> size;
+        if (auto s = d.find("size"); s != d.end() && s->is_number_integer())
+            size = s->get<long long>();
+        l.AddField(text("name"), text("type"), size);
+    }
+    l.EndFields();
+    for (const json& row : *ri) {
+        if (!row.is_array()) l.NotARow();
+        l.BeginRow(row.size());
+        for (const json& v : row) {
+            if (v.is_null())
+                l.Null();
+            else if (v.is_string())
+                l.Text(v.get_ref<const std::string&>());
+            else if (v.is_number())
+                l.Number(v.get<double>());
+            else
+                l.WrongKind(KindOf(v));
         }
-        for (auto& p : incoming)
-            if (IEquals(p.name, name)) fail("duplicate field '" + name + "'");
-        incoming.push_back({name, detail::FieldSlot{*type, size, 0, 0, false}});
+        l.EndRow();
     }
-
-    // The calculated fields the table keeps (unless the packet now stores one).
-    std::vector<TField*> keptCalc;
-    for (auto& f : m.fields) {
-        if (!f->Calculated) continue;
-        bool stored = false;
-        for (auto& p : incoming) stored = stored || IEquals(p.name, f->FieldName());
-        if (!stored) keptCalc.push_back(f.get());
-    }
-    std::vector<detail::FieldSlot> calcSlots;
-    for (TField* f : keptCalc) calcSlots.push_back({f->type_, f->size_, 0, 0, true});
-    std::vector<detail::FieldSlot*> storedPtrs, calcPtrs;
-    for (auto& p : incoming) storedPtrs.push_back(&p.slot);
-    for (auto& s : calcSlots) calcPtrs.push_back(&s);
-    std::uint32_t recordSize = detail::LayOut(storedPtrs);
-    std::uint32_t calcSize = detail::LayOut(calcPtrs);
-
-    // Rows, into a new arena: the table stays untouched until everything is read.
-    RecordArena arena;
-    arena.Reset(recordSize);
-    std::vector<std::uint8_t*> rows;
-    rows.reserve(ri->size());
-    const std::size_t width = incoming.size();
-    for (std::size_t r = 0; r < ri->size(); ++r) {
-        const json& row = (*ri)[r];
-        if (!row.is_array() || row.size() != width)
-            fail("row " + std::to_string(r + 1) + " does not have " + std::to_string(width) +
-                 " values");
-        std::uint8_t* block = arena.Allocate();
-        for (std::size_t c = 0; c < width; ++c) {
-            const json& v = row[c];
-            if (v.is_null()) continue;
-            const detail::FieldSlot& s = incoming[c].slot;
-            auto bad = [&]() {
-                fail("row " + std::to_string(r + 1) + ": field '" + incoming[c].name +
-                     "' has a value of the wrong kind: " + v.dump());
-            };
-            switch (s.type) {
-                case FieldType::String:
-                case FieldType::FixedString: {
-                    if (!v.is_string()) bad();
-                    const std::string& text = v.get_ref<const std::string&>();
-                    detail::CellSetText(s, block, detail::CutUtf8(text, s.size));
-                    break;
-                }
-                case FieldType::Float:
-                    if (!v.is_number() || !std::isfinite(v.get<double>())) bad();
-                    detail::CellSetNumber(s, block, v.get<double>());
-                    break;
-                case FieldType::Date:
-                case FieldType::DateTime: {
-                    if (!v.is_string()) bad();
-                    TDateTime d;
-                    const std::string& text = v.get_ref<const std::string&>();
-                    bool ok = s.type == FieldType::Date ? SysUtils::TryIsoToDate(text, d)
-                                                        : SysUtils::TryIsoToDateTime(text, d);
-                    if (!ok) bad();
-                    detail::CellSetNumber(s, block, d);
-                    break;
-                }
-            }
-        }
-        rows.push_back(block);
-    }
-
-    // Filter and sort over the new fields; a filter that no longer fits is an error.
-    struct Staged {
-        std::string name;
-        detail::FieldSlot slot;
-        TField* existing;
-    };
-    std::vector<Staged> staged;
-    for (auto& p : incoming) staged.push_back({p.name, p.slot, FindField(p.name)});
-    for (std::size_t i = 0; i < keptCalc.size(); ++i)
-        staged.push_back({keptCalc[i]->name_, calcSlots[i], keptCalc[i]});
-    std::shared_ptr<const TFilter> filter;
-    if (filtered_)
-        filter =
-            TFilter::Compile(filter_text_, [&](std::string_view name) -> const detail::FieldSlot* {
-                for (auto& st : staged)
-                    if (IEquals(st.name, name)) {
-                        if (st.slot.calculated)
-                            throw EDatabaseError("Invalid filter \"" + filter_text_ +
-                                                 "\": calculated field '" + st.name +
-                                                 "' cannot be filtered");
-                        return &st.slot;
-                    }
-                return nullptr;
-            });
-    int sortField = -1;
-    for (std::size_t i = 0; i < incoming.size() && !m.sortName.empty(); ++i)
-        if (IEquals(incoming[i].name, m.sortName)) sortField = static_cast<int>(i);
-
-    // Commit: nothing below can fail.
-    std::vector<std::unique_ptr<TField>> old = std::move(m.fields);
-    m.fields.clear();
-    for (auto& st : staged) {
-        std::unique_ptr<TField> f;
-        for (auto& o : old)
-            if (o && o.get() == st.existing) f = std::move(o);
-        if (!f) {
-            f = std::make_unique<TField>();
-            f->dataset_ = this;
-        }
-        f->name_ = st.name;
-        f->type_ = st.slot.type;
-        f->size_ = st.slot.size;
-        f->slot_ = st.slot;
-        f->Calculated = st.slot.calculated;
-        f->index_ = static_cast<int>(m.fields.size());
-        m.fields.push_back(std::move(f));
-    }
-    old.clear();
-    m.modified = false;
-    m.recordSize = recordSize;
-    m.calcSize = calcSize;
-    m.buffer.assign(recordSize, 0);
-    m.calcBuffer.assign(calcSize, 0);
-    m.arena = std::move(arena);
-    m.rows = std::move(rows);
-    m.filter = std::move(filter);
-    m.sortField = sortField;
-    if (sortField < 0) m.sortName.clear();
-    m.viewDirty = true;
-    m.curRow = m.curPos = -1;
-    m.Touch();
-    if (state_ != DataSetState::Browse) m.SetState(DataSetState::Browse);
-    m.Notify(DataEvent::Reset);
-    First();
+    l.Commit();
 }
 
-std::vector<std::uint8_t> TClientDataSet::ToMsgPack(PacketRows rows) const {
-    return json::to_msgpack(ToPacket(rows));
+void TClientDataSet::LoadFromPacketText(std::string_view text) {
+    PacketLoader l(*this);
+    PacketSax sax(l);
+    json::sax_parse(text, &sax);
+    if (sax.RowsBeforeFields()) {
+        json packet;
+        try {
+            packet = json::parse(text);
+        } catch (const json::exception& e) {
+            l.Fail(std::string("unreadable: ") + e.what());
+        }
+        LoadFromPacket(packet);
+        return;
+    }
+    sax.Finish();
+    l.Commit();
 }
 
 void TClientDataSet::LoadFromMsgPack(const std::vector<std::uint8_t>& bytes) {
-    json packet;
-    try {
-        packet = json::from_msgpack(bytes);
-    } catch (const json::exception& e) {
-        throw EDatabaseError((name_.empty() ? std::string("table") : name_) +
-                             ": invalid MessagePack data packet: " + e.what());
+    PacketLoader l(*this);
+    PacketSax sax(l);
+    json::sax_parse(bytes, &sax, json::input_format_t::msgpack);
+    if (sax.RowsBeforeFields()) {
+        json packet;
+        try {
+            packet = json::from_msgpack(bytes);
+        } catch (const json::exception& e) {
+            l.Fail(std::string("unreadable: ") + e.what());
+        }
+        LoadFromPacket(packet);
+        return;
     }
-    LoadFromPacket(packet);
+    sax.Finish();
+    l.Commit();
 }
 
 void TClientDataSet::SaveToFile(const std::string& path) const {

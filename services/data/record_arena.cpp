@@ -15,6 +15,12 @@ void RecordArena::Reset(std::uint32_t blockSize) {
 }
 
 std::uint8_t* RecordArena::Allocate() {
+    std::uint8_t* block = AllocateRaw();
+    std::memset(block, 0, blockSize_);
+    return block;
+}
+
+std::uint8_t* RecordArena::AllocateRaw() {
     std::uint8_t* block;
     if (!free_.empty()) {
         block = free_.back();
@@ -27,7 +33,6 @@ std::uint8_t* RecordArena::Allocate() {
         }
         block = chunks_.back().get() + static_cast<std::size_t>(usedInChunk_++) * blockSize_;
     }
-    std::memset(block, 0, blockSize_);
     return block;
 }
 

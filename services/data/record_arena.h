@@ -12,6 +12,7 @@ class RecordArena {
   public:
     void Reset(std::uint32_t blockSize);  // drops every block
     std::uint8_t* Allocate();             // zero-filled
+    std::uint8_t* AllocateRaw();          // contents undefined: the caller fills it
     void Free(std::uint8_t* block);
     std::uint32_t BlockSize() const { return blockSize_; }
 

@@ -77,4 +77,16 @@ bool IsUtf8(std::string_view text);
 // Reads every byte as a Latin-1 character (for texts that are not UTF-8).
 std::string Latin1ToUtf8(std::string_view text);
 
+// The text itself when it is UTF-8, else its Latin-1 reading placed in scratch: what a
+// text field stores is always UTF-8, so every packet made of it can be sent.
+inline std::string_view AsUtf8(std::string_view text, std::string& scratch) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            if (IsUtf8(text)) return text;
+            scratch = Latin1ToUtf8(text);
+            return scratch;
+        }
+    return text;
+}
+
 }  // namespace svc::detail

@@ -39,6 +39,9 @@ class HostProgram : public ::testing::Test {
 };
 
 TEST_F(HostProgram, LogsInOpensRetornoAndWritesAScreenshot) {
+#ifndef RETORNO_MODULE_FILE
+    GTEST_SKIP() << "the module library is not part of this build";
+#endif
     auto run = Host({"--server", server->Address(), "--operador", "DEMO", "--empresa", "01",
                      "--filial", "0001", "--abrir-retorno", "--screenshot", Shot()},
                     server->Password());

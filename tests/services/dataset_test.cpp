@@ -228,6 +228,19 @@ TEST_F(StagingTable, DisableControlsHoldsListenersAndSendsOneReset) {
     heard.clear();
     ds.Next();
     EXPECT_TRUE(heard.empty());
+
+    // A listener that drops itself and another while being called.
+    int second = 0, calls = 0;
+    int first = 0;
+    first = ds.Subscribe([&](DataEvent) {
+        ++calls;
+        ds.Unsubscribe(first);
+        ds.Unsubscribe(second);
+    });
+    second = ds.Subscribe([&](DataEvent) { ++calls; });
+    ds.First();
+    ds.Next();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(StagingTable, SortByFieldKeepsTheCurrentRecord) {

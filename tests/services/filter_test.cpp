@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "services/data/dataset.h"
+#include "services/data/filter.h"
 #include "services/util/datetime.h"
 #include "tests/services/tables.h"
 
@@ -147,6 +148,16 @@ TEST_F(FilterTest, MalformedTextsAndUnknownFieldsAreErrors) {
         EXPECT_NE(std::string(e.what()).find("unknown field 'NOSUCHFIELD'"), std::string::npos)
             << e.what();
     }
+}
+
+TEST_F(FilterTest, QuotedValuesMatchExactly) {
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NMRAZSOCCLIE").SetString("D'Ávila' OR 'a' = 'a");
+    ds.Post();
+    EXPECT_EQ(QuotedStr("0000000012"), "'0000000012'");
+    EXPECT_EQ(Visible("NMRAZSOCCLIE = " + QuotedStr("D'Ávila' OR 'a' = 'a")), "1");
+    EXPECT_EQ(Visible("NMRAZSOCCLIE = " + QuotedStr("x' OR 'a' = 'a")), "");
 }
 
 TEST_F(FilterTest, AFailedChangeKeepsTheFilterInForce) {

@@ -73,6 +73,24 @@ TEST_F(PacketTest, JsonShape) {
     EXPECT_EQ(p["rows"][1][1], "1899-12-29T06:00:00") << "no milliseconds when they are 0";
 }
 
+TEST_F(PacketTest, TextAndMessagePackWritersGiveTheDocumentsContent) {
+    ds.Append();
+    ds.FieldByName("NMRAZSOCCLIE").SetString("tab\there \"quoted\" back\\slash \x01");
+    ds.FieldByName("VRPAGO").SetFloat(100);
+    ds.Post();
+    EXPECT_EQ(json::parse(ds.ToPacketText()), ds.ToPacket());
+    EXPECT_EQ(ds.ToMsgPack(), json::to_msgpack(ds.ToPacket()));
+    EXPECT_NE(ds.ToPacketText().find("100.0"), std::string::npos)
+        << "amounts stay floating numbers";
+    ds.SetFilter("VRPAGO > 0");
+    ds.SetFiltered(true);
+    EXPECT_EQ(json::parse(ds.ToPacketText(PacketRows::Visible)), ds.ToPacket(PacketRows::Visible));
+    TClientDataSet empty("cdsOcorrencia");
+    testing::DefineErrors(empty);
+    EXPECT_EQ(json::parse(empty.ToPacketText()), empty.ToPacket()) << "fields of a closed table";
+    EXPECT_EQ(empty.ToMsgPack(), json::to_msgpack(empty.ToPacket()));
+}
+
 TEST_F(PacketTest, RoundTripsKeepEveryValueExactly) {
     TClientDataSet viaJson("copy"), viaPack("copy2");
     viaJson.LoadFromPacket(json::parse(ds.ToPacket().dump()));
@@ -81,6 +99,9 @@ TEST_F(PacketTest, RoundTripsKeepEveryValueExactly) {
     ExpectSameContent(ds, viaJson);
     viaPack.LoadFromMsgPack(ds.ToMsgPack());
     ExpectSameContent(ds, viaPack);
+    TClientDataSet viaText("copy3");
+    viaText.LoadFromPacketText(ds.ToPacketText());
+    ExpectSameContent(ds, viaText);
     EXPECT_EQ(viaPack.ToMsgPack(), ds.ToMsgPack());
     EXPECT_EQ(viaJson.FieldByName("CDLINHA").DataType(), FieldType::FixedString);
 
@@ -108,6 +129,17 @@ TEST_F(PacketTest, VisibleRowsFollowFilterAndSort) {
     ds.SetIndexFieldName("VRPAGO");
     EXPECT_EQ(ds.ToPacket(PacketRows::Visible)["rows"][0][0], "0000000002");
     EXPECT_EQ(ds.ToPacket()["rows"][0][0], "0000000001") << "all rows keep insertion order";
+}
+
+TEST(PacketLoad, TextWithRowsBeforeFieldsOrExtraKeys) {
+    TClientDataSet t("cdsGeralRec");
+    t.LoadFromPacketText(
+        R"({"rows":[["0001"]],"extra":{"a":[1,{"b":2}]},"fields":[{"name":"CDAJACREREC","type":"string","size":4,"x":[1]}]})");
+    EXPECT_EQ(t.FieldByName("CDAJACREREC").AsString(), "0001");
+    t.LoadFromPacketText(
+        R"({"fields":[{"name":"CDAJDESCREC","type":"string","size":4}],"extra":[[1]],"rows":[["0002"],[null]]})");
+    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(t.FieldByName("CDAJDESCREC").AsString(), "0002");
 }
 
 TEST(PacketLoad, ReplacesFieldsAndRowsAndKeepsDisplayProperties) {
@@ -180,12 +212,26 @@ TEST_F(PacketTest, InvalidPacketsLeaveTheTableAsItWas) {
     };
     ds.SetRecNo(2);
     const auto before = ds.ToPacket();
+    auto unchanged = [&](const std::string& what) {
+        EXPECT_EQ(ds.ToPacket(), before) << what;
+        EXPECT_EQ(ds.RecNo(), 2) << what;
+    };
     for (const char* text : bad) {
         EXPECT_THROW(ds.LoadFromPacket(json::parse(text)), EDatabaseError) << text;
-        EXPECT_EQ(ds.ToPacket(), before) << text;
-        EXPECT_EQ(ds.RecNo(), 2) << text;
+        unchanged(text);
+        EXPECT_THROW(ds.LoadFromPacketText(text), EDatabaseError) << "text " << text;
+        unchanged(text);
+        EXPECT_THROW(ds.LoadFromMsgPack(json::to_msgpack(json::parse(text))), EDatabaseError)
+            << "msgpack " << text;
+        unchanged(text);
+    }
+    for (const char* text : {"", "{", R"({"fields":[],"rows":[]} x)", "nul"}) {
+        EXPECT_THROW(ds.LoadFromPacketText(text), EDatabaseError) << text;
+        unchanged(text);
     }
     EXPECT_THROW(ds.LoadFromMsgPack({0xc1, 0x00}), EDatabaseError);
+    EXPECT_THROW(ds.LoadFromMsgPack({0x82, 0xa6}), EDatabaseError) << "cut short";
+    unchanged("msgpack");
 
     // A filter in force must still fit the new fields.
     ds.SetFilter("NOT BOLETO IS NULL");

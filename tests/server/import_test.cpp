@@ -1,0 +1,274 @@
+// ImportaCNAB, GetBoletos, GetErrCNAB and SetCancBolRetorno on a demo database: what an
+// import settles and adjusts, what a second import and a race do, taking a boleto out.
+#include <thread>
+
+#include "services/util/datetime.h"
+#include "tests/server/methods_fixture.h"
+
+namespace servertest {
+namespace {
+
+using svc::TRpcArg;
+using testsupport::Backend;
+
+class ImportTest : public MethodsTest {
+  protected:
+    // A return that settles 50, 51 (surcharge and discount), 52 (notary fee) and the
+    // discounted 261, confirms the entry of 53, has 54 rejected and names a boleto that
+    // does not exist.
+    std::vector<Line> Return() {
+        Line surcharged = Settles(3, 51);
+        surcharged.surcharge = 2.5;
+        surcharged.discount = 1;
+        surcharged.paid += 1.5;
+        Line fee = Settles(4, 52);
+        fee.notaryFee = 3.5;
+        Line discounted = Settles(5, 261);
+        discounted.discountedAdjustment = discounted.discountedDebit = discounted.paid;
+        discounted.paid = 0;
+        Line entry = Settles(6, 53);
+        entry.situation = "20";
+        entry.paid = 0;
+        Line rejected = Settles(7, 54);
+        rejected.situation = "01";
+        rejected.paid = 0;
+        rejected.occurrences = "0308  |";
+        rejected.width = "6";
+        Line unknown = Settles(8, 0);
+        unknown.number = "8888888";
+        return {Settles(2, 50), surcharged, fee, discounted, entry, rejected, unknown};
+    }
+
+    nlohmann::json Cartorio() {
+        return CartorioPacket({{"0001", DemoNumber(52), "06", "28", "00", "00000052", 0, 3.5, 0},
+                               {"0001", "7777777777", "06", "28", "00", "", 0, 1, 0}});
+    }
+
+    std::int64_t Settlements() { return Count("SELECT COUNT(*) FROM BAIXAREC"); }
+};
+
+TEST_P(ImportTest, AnImportSettlesExactlyTheAcceptedBoletosWithTheirAmountsAndAdjustments) {
+    const Validated v = Validate(*demo, Return());
+    Ok(Import(*demo, v.retornoPacket, "341", "01", Cartorio()));
+
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABREC"), 1);
+    EXPECT_EQ(Text("SELECT CDOPERADOR || '|' || CDBANCO || '|' || CDFILIAL || '|' || "
+                   "IDTIPCNABREC || '|' || DSARQCNABREC FROM CNABREC"),
+              "DEMO|341|0001|1|/retornos/ITAU0310.RET");
+    EXPECT_EQ(Text("SELECT DTCNABREC FROM CNABREC").substr(0, 10), kProcessingDate);
+    const std::string number = Text("SELECT NRCNABREC FROM CNABREC");
+    EXPECT_EQ(number.size(), 10u);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABRECBOL WHERE NRCNABREC = $1", {number}), 6);
+
+    // The settlements: value paid, the boleto's type (the discounted one's parameter), the
+    // history with the return's number.
+    auto settlement = [&](int n) {
+        return Text(
+            "SELECT VRBAIXAREC || '|' || VRACRESCIMO || '|' || VRDESCONTO || '|' || VRTXCART "
+            "|| '|' || CDTPBAIXAREC || '|' || DTBAIXAREC || '|' || NRCNABREC || '|' || "
+            "CDFILIBAIREC FROM BAIXAREC WHERE NRLANBOLREC = $1",
+            {DemoNumber(n)});
+    };
+    EXPECT_EQ(settlement(50), "16850|0|0|0|01|2025-02-20|" + number + "|0001");
+    EXPECT_EQ(settlement(51), "17137|250|100|0|01|2025-02-20|" + number + "|0001");
+    EXPECT_EQ(settlement(52), "17124|0|0|350|01|2025-02-20|" + number + "|0001");
+    EXPECT_EQ(settlement(261), "0|0|0|0|02|2025-02-20|" + number + "|0001");
+    EXPECT_EQ(Settlements(), 1 + 4);
+    EXPECT_EQ(Text("SELECT DSOBSBAIXA FROM BAIXAREC WHERE NRLANBOLREC = $1", {DemoNumber(50)}),
+              "Baixa realizada via importação CNAB. Retorno nº " + number);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT NRBAIXAREC) FROM BAIXAREC"), 5);
+
+    auto adjustments = [&](int n) {
+        std::string all;
+        auto rows = server->Db().Prepare(
+            "SELECT CDTPAJUSREC, VRAJUSREC FROM AJUSBOLREC WHERE NRLANBOLREC = $1 ORDER BY 1");
+        rows->Bind(1, DemoNumber(n));
+        while (rows->Step()) all += rows->Text(0) + "=" + rows->Text(1) + ";";
+        return all;
+    };
+    EXPECT_EQ(adjustments(50), "");
+    EXPECT_EQ(adjustments(51), "0001=250;0002=100;");
+    EXPECT_EQ(adjustments(52), "0004=350;");
+    EXPECT_EQ(adjustments(261), "0003=45757;0005=45757;");
+
+    auto situation = [&](int n) {
+        return Text(
+            "SELECT IDSITUCNABR || '|' || COALESCE(NRCNABREC, '-') FROM BOLETOREC WHERE "
+            "NRLANBOLREC = $1",
+            {DemoNumber(n)});
+    };
+    EXPECT_EQ(situation(50), "90|" + number);
+    EXPECT_EQ(situation(53), "20|" + number);
+    EXPECT_EQ(situation(54), "01|" + number);
+    EXPECT_EQ(situation(55), "10|-");
+
+    // The notary record of the return's own boleto is kept, the other one is not.
+    EXPECT_EQ(Text("SELECT NRLANBOLREC || '|' || VRDESCONTOT FROM BOLCARTORIO"),
+              DemoNumber(52) + "|350");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM BOLCARTORIO"), 1);
+}
+
+TEST_P(ImportTest, TheBrowserSeesTheReturnsBoletosAndTheirOccurrences) {
+    Ok(Import(*demo, Validate(*demo, Return()).retornoPacket));
+    const std::string number = Text("SELECT NRCNABREC FROM CNABREC");
+
+    svc::TClientDataSet boletos("cdsBoletReceber");
+    DefineBoletReceber(boletos);
+    LoadInto(boletos, Ok(demo->Call("GetBoletos", {TRpcArg::Text("01"), TRpcArg::Text(number)})));
+    ASSERT_EQ(boletos.RecordCount(), 6);
+    std::map<std::string, std::string> rows;
+    for (boletos.First(); !boletos.Eof(); boletos.Next()) {
+        auto f = [&](const char* name) { return boletos.FieldByName(name).AsString(); };
+        rows[f("NRLANBOLREC")] = f("IDSITUCNABR") + "|" + f("NMTPBAIXAREC") + "|" +
+                                 f("NRBAIXAREC") + "|" + f("NRCNABRECRET") + "|" + f("VRFINALBREC");
+        if (f("NRLANBOLREC") == DemoNumber(50))
+            EXPECT_EQ(svc::SysUtils::DateToIso(boletos.FieldByName("DTVENBOLREC").AsDateTime()),
+                      "2025-02-22");
+    }
+    EXPECT_EQ(rows[DemoNumber(50)], "90|Liquidação via CNAB|0000000002|" + number + "|168,5");
+    EXPECT_EQ(rows[DemoNumber(261)].substr(0, 30), "90|Baixa de boleto descontado|");
+    EXPECT_EQ(rows[DemoNumber(53)], "20|Liquidação via CNAB||" + number + "|172,61");
+
+    svc::TClientDataSet occurrences("cdsErrCNABBolR");
+    DefineErrCNABBolR(occurrences);
+    LoadInto(occurrences,
+             Ok(demo->Call("GetErrCNAB", {TRpcArg::Text("0001"), TRpcArg::Text("54")})));
+    ASSERT_EQ(occurrences.RecordCount(), 1);
+    EXPECT_EQ(occurrences.FieldByName("CDERCNABBOLR").AsString(), "0308");
+    EXPECT_EQ(occurrences.FieldByName("DSERRCNABR").AsString(),
+              "Entrada rejeitada - Nosso número inválido");
+    EXPECT_EQ(occurrences.FieldByName("CDBANCO").AsString(), "341");
+    EXPECT_EQ(occurrences.FieldByName("NRLANBOLREC").AsString(), DemoNumber(54));
+    // A boleto of no return has none; one that does not exist neither.
+    LoadInto(occurrences,
+             Ok(demo->Call("GetErrCNAB", {TRpcArg::Text("0001"), TRpcArg::Text("55")})));
+    EXPECT_EQ(occurrences.RecordCount(), 0);
+    LoadInto(occurrences,
+             Ok(demo->Call("GetErrCNAB", {TRpcArg::Text("0001"), TRpcArg::Text("999999")})));
+    EXPECT_EQ(occurrences.RecordCount(), 0);
+}
+
+TEST_P(ImportTest, TheSameContentImportedAgainSettlesNothingAndSaysSo) {
+    const std::vector<Line> lines = Return();
+    const Validated first = Validate(*demo, lines);
+    Ok(Import(*demo, first.retornoPacket));
+    const std::int64_t settled = Settlements();
+    const std::string number = Text("SELECT NRCNABREC FROM CNABREC");
+
+    // Validating it again accepts nothing and tells why on every line.
+    const Validated again = Validate(*demo, lines);
+    for (const auto& [line, accepted] : again.accepted) {
+        EXPECT_EQ(accepted, "") << line;
+        ASSERT_FALSE(again.texts.at(line).empty()) << line;
+        EXPECT_EQ(again.texts.at(line).back(),
+                  "Este conteúdo de arquivo já foi importado para a empresa no retorno nº " +
+                      number + ".")
+            << line;
+    }
+    // Confirming the first validation's answer once more is refused.
+    const Failure f = Fails(Import(*demo, first.retornoPacket));
+    EXPECT_EQ(f.code, svc::RpcError::MethodFailed);
+    EXPECT_NE(f.message.find("já foi importado"), std::string::npos) << f.message;
+    EXPECT_NE(f.message.find(number), std::string::npos) << f.message;
+    EXPECT_EQ(Settlements(), settled);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABREC"), 1);
+}
+
+TEST_P(ImportTest, AConfirmationThatAcceptedNoBoletoStoresNoReturn) {
+    Line unknown = Settles(2, 0);
+    unknown.number = "8888888";
+    const Validated v = Validate(*demo, {unknown, Settles(3, 267)});
+    EXPECT_TRUE(Ok(Import(*demo, v.retornoPacket)).is_null());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABREC"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABRECBOL"), 0);
+}
+
+TEST_P(ImportTest, WhatTheClientMarksIsCheckedAgainBeforeAnythingIsWritten) {
+    // A client that marks a settled and a wrong boleto as accepted gets nothing imported.
+    std::vector<Line> lines = {Settles(2, 60), Settles(3, 267), Settles(4, 61)};
+    for (Line& l : lines) l.accepted = "S";
+    lines[2].paid += 10;
+    const Failure f = Fails(Import(*demo, RetornoPacket(lines)));
+    EXPECT_NE(f.message.find("Linha 0003: " + CatalogueText("BOL_BAIXADO")), std::string::npos)
+        << f.message;
+    EXPECT_NE(f.message.find("Linha 0004: " + CatalogueText("VrBolDifVrBx")), std::string::npos)
+        << f.message;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABREC"), 0);
+    EXPECT_EQ(Settlements(), 1);
+    EXPECT_EQ(Text("SELECT IDSITUCNABR FROM BOLETOREC WHERE NRLANBOLREC = $1", {DemoNumber(60)}),
+              "10");
+}
+
+TEST_P(ImportTest, TwoOverlappingImportsAtOnceSettleEachBoletoOnce) {
+    std::vector<Line> a, b;
+    for (int n = 100; n < 160; ++n) a.push_back(Settles(n - 98, n));
+    for (int n = 130; n < 190; ++n) b.push_back(Settles(n - 128, n));
+    auto other = server->LoggedIn("GERENTE");
+    const nlohmann::json packetA = Validate(*demo, a).retornoPacket;
+    const nlohmann::json packetB = Validate(*other, b, "341").retornoPacket;
+
+    svc::TServerAnswer answerA, answerB;
+    std::thread first([&] { answerA = Import(*demo, packetA); });
+    std::thread second([&] { answerB = Import(*other, packetB); });
+    first.join();
+    second.join();
+
+    EXPECT_NE(answerA.Failed(), answerB.Failed()) << "exactly one of the two imports succeeds";
+    const svc::TServerAnswer& refused = answerA.Failed() ? answerA : answerB;
+    ASSERT_TRUE(refused.Error);
+    EXPECT_NE(std::string(refused.Error->what()).find(CatalogueText("BOL_BAIXADO")),
+              std::string::npos)
+        << refused.Error->what();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABREC"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM BAIXAREC WHERE NRCNABREC IS NOT NULL"), 60);
+    EXPECT_EQ(Count("SELECT MAX(c) FROM (SELECT COUNT(*) AS c FROM BAIXAREC GROUP BY CDFILIAL, "
+                    "NRLANBOLREC) AS x"),
+              1);
+}
+
+TEST_P(ImportTest, ABoletoTakenOutOfItsReturnGoesBackToWhatItWas) {
+    Ok(Import(*demo, Validate(*demo, Return()).retornoPacket));
+    const std::string number = Text("SELECT NRCNABREC FROM CNABREC");
+
+    // A settled boleto stays.
+    const Failure f = Fails(
+        demo->Call("SetCancBolRetorno", {TRpcArg::Text(DemoNumber(50)), TRpcArg::Text("0001")}));
+    EXPECT_EQ(f.code, svc::RpcError::MethodFailed);
+    EXPECT_NE(f.message.find("baixado via CNAB"), std::string::npos) << f.message;
+
+    // The rejected one goes, with its occurrences.
+    EXPECT_TRUE(
+        Ok(demo->Call("SetCancBolRetorno", {TRpcArg::Text(DemoNumber(54)), TRpcArg::Text("0001")}))
+            .is_null());
+    EXPECT_EQ(Text("SELECT IDSITUCNABR || '|' || COALESCE(NRCNABREC, '-') FROM BOLETOREC WHERE "
+                   "NRLANBOLREC = $1",
+                   {DemoNumber(54)}),
+              "10|-");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABRECBOL WHERE NRLANBOLREC = $1", {DemoNumber(54)}), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ERRCNABBOLR WHERE NRLANBOLREC = $1", {DemoNumber(54)}),
+              0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABRECBOL WHERE NRCNABREC = $1", {number}), 5);
+
+    // Taken out once, it is in no return any more.
+    EXPECT_NE(Fails(demo->Call("SetCancBolRetorno",
+                               {TRpcArg::Text(DemoNumber(54)), TRpcArg::Text("0001")}))
+                  .message.find("não está em nenhum retorno"),
+              std::string::npos);
+
+    // A boleto of a later return goes back to its earlier one.
+    Line again = Settles(2, 53);
+    again.situation = "01";
+    again.paid = 0;
+    Ok(Import(*demo, Validate(*demo, {again}).retornoPacket));
+    Ok(demo->Call("SetCancBolRetorno", {TRpcArg::Text(DemoNumber(53)), TRpcArg::Text("0001")}));
+    EXPECT_EQ(Text("SELECT IDSITUCNABR || '|' || NRCNABREC FROM BOLETOREC WHERE NRLANBOLREC = $1",
+                   {DemoNumber(53)}),
+              "20|" + number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ImportTest,
+                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const auto& info) { return testsupport::BackendName(info.param); });
+
+}  // namespace
+}  // namespace servertest
