@@ -156,8 +156,13 @@ void ImportStaging::AddAmount(TField& field, int Linha, std::string_view Texto,
         case Amount::Read:
             break;
     }
-    // A null field reads as 0.
-    field.SetFloat(RoundCents(field.AsFloat() + static_cast<double>(cents) / 100.0));
+    // RoundDec(current + value, 2); a null field reads as 0.
+    const double current = field.AsFloat();
+    std::int64_t currentCents = 0;
+    if (WholeCents(current, currentCents))
+        field.SetFloat(static_cast<double>(currentCents + cents) / 100.0);
+    else
+        field.SetFloat(RoundCents(current + static_cast<double>(cents) / 100.0));
 }
 
 void ImportStaging::CNAB_VrAcrescimo(int Linha, std::string_view Texto) {

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/../.."
 build=${1:-build-fuzz}
 seconds=${2:-60}
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRETORNO_BUILD_FUZZ=ON -DRETORNO_BUILD_QT=OFF -DRETORNO_BUILD_BENCH=OFF >/dev/null
+  -DRETORNO_BUILD_FUZZ=ON -DRETORNO_BUILD_QT=OFF >/dev/null
 cmake --build "$build" -j6 --target readers_fuzz cnab-gen
 corpus="$build/fuzz-readers-corpus"
 mkdir -p "$corpus"

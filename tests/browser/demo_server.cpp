@@ -26,7 +26,7 @@ DemoServer::DemoServer(const std::string& operatorCode) {
 
     // Every method of the server object, each counting its calls.
     rpc::MethodRegistry methods;
-    methods::RegisterMethods(methods, url_);
+    methods::RegisterServerMethods(methods, url_);
     for (const std::string& name : methods.Names()) {
         const rpc::MethodSpec* spec = methods.Find(name);
         registry_.Add(name, spec->params,
