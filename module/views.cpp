@@ -1,12 +1,13 @@
 #include "module/views.h"
 
-#include "services/qt/qt_views.h"
+#include "browser/qt/retorno_view.h"
+#include "filter/qt/filtro_view.h"
 
 namespace Module {
 
 void RegisterViews() {
-    // svc::ui::RegisterContentBuilder("frmRetornoCNAB", ...) goes here once the form has
-    // a layout of its own.
+    Cli_rec00200::RegisterRetornoView();
+    Cli_rec00201::RegisterFiltroView();
 }
 
 }  // namespace Module
