@@ -15,6 +15,7 @@
 #include "host/main_window.h"
 #include "host/module_loader.h"
 #include "host/screenshot.h"
+#include "host/unattended.h"
 #include "services/db/database.h"
 #include "services/db/lookup_database.h"
 #include "services/settings/settings.h"
@@ -142,6 +143,7 @@ int RunHost(QApplication& app, const svc::TSettings& settings, const HostOptions
 
     bool moduleFailed = false;
     if (options.NonInteractive()) {
+        AnswerDialogsUnattended(&window);
         window.SetErrorReport([&moduleFailed](const QString& message) {
             moduleFailed = true;
             Log(LogLevel::Error, message.toStdString());

@@ -11,11 +11,19 @@
 
 namespace Cli_rec00202 {
 
-inline std::int64_t ToCents(double value) {
+// True when value is within a hair of whole cents, which are then in cents.
+inline bool WholeCents(double value, std::int64_t& cents) {
     const double scaled = value * 100.0;
-    const double nearest = std::nearbyint(scaled);
-    if (std::fabs(scaled - nearest) < 1e-6 && std::fabs(scaled) < 1e15)
-        return static_cast<std::int64_t>(nearest);
+    if (!(std::fabs(scaled) < 1e15)) return false;
+    const auto nearest = static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (!(std::fabs(scaled - static_cast<double>(nearest)) < 1e-6)) return false;
+    cents = nearest;
+    return true;
+}
+
+inline std::int64_t ToCents(double value) {
+    std::int64_t cents = 0;
+    if (WholeCents(value, cents)) return cents;
     return std::llround(svc::Consiste::RoundDec(value, 2) * 100.0);
 }
 

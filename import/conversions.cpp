@@ -29,20 +29,26 @@ bool ReadInt(std::string_view text, int& out) {
     return true;
 }
 
-// An amount with two implied decimals: digits, blanks allowed around them.
-bool ReadCents(std::string_view text, std::int64_t& cents) {
-    size_t b = 0, e = text.size();
-    while (b < e && IsBlankChar(text[b])) ++b;
-    while (e > b && IsBlankChar(text[e - 1])) --e;
-    if (b == e || e - b > 18) return false;
+enum class Amount { Blank, Invalid, Read };
+
+// An amount with two implied decimals: digits, blanks allowed around them; one pass.
+Amount ReadCents(std::string_view text, std::int64_t& cents) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && IsBlankChar(*p)) ++p;
+    if (p == end) return Amount::Blank;
     std::int64_t value = 0;
-    for (size_t i = b; i < e; ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
+    int digits = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - '0';
+        if (digit > 9) break;
+        value = value * 10 + digit;
+        if (++digits > 18) return Amount::Invalid;
     }
+    while (p < end && IsBlankChar(*p)) ++p;
+    if (p != end) return Amount::Invalid;
     cents = value;
-    return true;
+    return Amount::Read;
 }
 
 std::string_view Part(std::string_view text, size_t first, size_t last) {
@@ -109,17 +115,19 @@ namespace {
 // Sets the field from the text; a blank text leaves it untouched, an unreadable one sets 0.
 void SetAmount(ImportStaging& st, TField& field, int Linha, std::string_view Texto,
                std::string_view keyEmpty, std::string_view keyInvalid) {
-    if (IsBlank(Texto)) {
-        st.Grava_Erro(Linha, st.Msg(keyEmpty), "N");
-        return;
-    }
     std::int64_t cents = 0;
-    if (!ReadCents(Texto, cents)) {
-        st.Grava_Erro(Linha, st.Msg(keyInvalid), "N");
-        field.SetFloat(0.0);
-        return;
+    switch (ReadCents(Texto, cents)) {
+        case Amount::Blank:
+            st.Grava_Erro(Linha, st.Msg(keyEmpty), "N");
+            return;
+        case Amount::Invalid:
+            st.Grava_Erro(Linha, st.Msg(keyInvalid), "N");
+            field.SetFloat(0.0);
+            return;
+        case Amount::Read:
+            field.SetFloat(static_cast<double>(cents) / 100.0);
+            return;
     }
-    field.SetFloat(static_cast<double>(cents) / 100.0);
 }
 
 }  // namespace
@@ -137,12 +145,24 @@ void ImportStaging::CNAB_VrNominal(int Linha, std::string_view Texto) {
 void ImportStaging::AddAmount(TField& field, int Linha, std::string_view Texto,
                               std::string_view keyEmpty, std::string_view keyInvalid) {
     std::int64_t cents = 0;
-    if (IsBlank(Texto))
-        Grava_Erro(Linha, Msg(keyEmpty), "N");
-    else if (!ReadCents(Texto, cents))
-        Grava_Erro(Linha, Msg(keyInvalid), "N");
-    const double current = field.IsNull() ? 0.0 : field.AsFloat();
-    field.SetFloat(RoundCents(current + static_cast<double>(cents) / 100.0));
+    switch (ReadCents(Texto, cents)) {
+        case Amount::Blank:
+            Grava_Erro(Linha, Msg(keyEmpty), "N");
+            break;
+        case Amount::Invalid:
+            cents = 0;
+            Grava_Erro(Linha, Msg(keyInvalid), "N");
+            break;
+        case Amount::Read:
+            break;
+    }
+    // RoundDec(current + value, 2); a null field reads as 0.
+    const double current = field.AsFloat();
+    std::int64_t currentCents = 0;
+    if (WholeCents(current, currentCents))
+        field.SetFloat(static_cast<double>(currentCents + cents) / 100.0);
+    else
+        field.SetFloat(RoundCents(current + static_cast<double>(cents) / 100.0));
 }
 
 void ImportStaging::CNAB_VrAcrescimo(int Linha, std::string_view Texto) {

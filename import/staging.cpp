@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "import/catalogue.h"
+#include "import/text_view.h"
 #include "services/util/consiste.h"
 #include "services/util/morvala.h"
 
@@ -172,7 +173,7 @@ std::string ImportStaging::Msg(std::string_view key) const {
 }
 
 void ImportStaging::Grava_Erro(int Linha, std::string_view Mensagem, std::string_view Geral) {
-    if (svc::Consiste::EmptyString(Mensagem)) return;
+    if (IsBlank(Mensagem)) return;
     char buf[kLineNumberWidth + 12];
     cdsErro.Append();
     erroLinha_->SetString(LineNumberText(Linha, buf));
@@ -182,16 +183,16 @@ void ImportStaging::Grava_Erro(int Linha, std::string_view Mensagem, std::string
 }
 
 void ImportStaging::Grava_Ocorrencia(int /*Linha*/, std::string_view Codigo, int Largura) {
-    if (svc::Consiste::EmptyString(Codigo)) return;
-    const std::string trimmed = svc::Consiste::AllTrim(Codigo);
+    if (IsBlank(Codigo)) return;
+    const std::string_view trimmed = Trimmed(Codigo);
     if (trimmed == "0300") return;
     // Itaú's codes keep their blanks; every other bank's are trimmed.
-    const std::string_view entry = stCdBancCnab == "341" ? Codigo : std::string_view(trimmed);
+    const std::string_view entry = stCdBancCnab == "341" ? Codigo : trimmed;
 
     TField& ocorrencia = Field(Ret::OCORRENCIA);
     const std::string_view current = ocorrencia.AsStringView();
     scratch_.clear();
-    if (!svc::Consiste::EmptyString(current)) scratch_.append(current);
+    if (!IsBlank(current)) scratch_.append(current);
     scratch_.append(entry);
     scratch_.push_back('|');
     ocorrencia.SetString(scratch_);  // cut at the field's size
@@ -202,9 +203,8 @@ void ImportStaging::Grava_Ocorrencia(int /*Linha*/, std::string_view Codigo, int
 }
 
 bool ImportStaging::Existe_Registro() {
-    const int count = cdsRetorno.FieldCount();
-    for (int i = 0; i < count; ++i) {
-        if (!cdsRetorno.Fields(i).IsNull()) {
+    for (TField* field : retorno_) {
+        if (!field->IsNull()) {
             cdsRetorno.Post();
             return true;
         }
@@ -255,6 +255,19 @@ void ImportStaging::EmptyStaging() {
     cdsRetorno.EmptyDataSet();
     cdsErro.EmptyDataSet();
     cdsBolCartorio.EmptyDataSet();
+}
+
+void ImportStaging::AppendServerOccurrences() {
+    cdsErro.SetFiltered(false);
+    TField& linha = cdsOcorrencia.FieldByName("CDLINHA");
+    TField& descricao = cdsOcorrencia.FieldByName("DSERRCNABR");
+    for (cdsOcorrencia.First(); !cdsOcorrencia.Eof(); cdsOcorrencia.Next()) {
+        cdsErro.Append();
+        erroLinha_->SetString(svc::Consiste::Ajusta(linha.AsStringView(), kLineNumberWidth));
+        erroDescricao_->SetString(descricao.AsStringView());
+        erroGeral_->SetString("N");
+        cdsErro.Post();
+    }
 }
 
 }  // namespace Cli_rec00202

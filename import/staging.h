@@ -146,6 +146,9 @@ class ImportStaging {
     void CopyCatalogueToMsg();
     // Entering the selection panel: the staged data of an earlier reading goes.
     void EmptyStaging();
+    // After validation: the server's occurrences, in order, become error lines of their
+    // own line (flag "N").
+    void AppendServerOccurrences();
 
     // Log files: names of one stamp, and writing both tables into the return file's
     // directory. Failures throw (EDatabaseError naming the file).

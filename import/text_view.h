@@ -17,8 +17,8 @@ inline std::string_view Cut(std::string_view line, int first, int last) {
     return line.substr(start, count);
 }
 
-// Blank: empty or blanks only, blanks being the space and the control characters (the
-// shared library's EmptyString).
+// Blank: empty or blanks only, blanks being the space and the control characters: the
+// shared library's EmptyString, without a call for every field of every line.
 inline bool IsBlankChar(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }

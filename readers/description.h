@@ -25,24 +25,37 @@ struct Range {
     constexpr bool None() const { return first == 0; }
 };
 
-// A small set of codes ("02", "14", ...).
+// A small set of short codes ("02", "14", "341", ...), held in place and compared
+// without a library call: the readers test them for every line.
 class CodeSet {
   public:
+    static constexpr int kCapacity = 12;
+    static constexpr int kCodeLength = 4;
+
     constexpr CodeSet() = default;
     constexpr CodeSet(std::initializer_list<std::string_view> codes) {
-        for (auto c : codes) codes_[n_++] = c;
+        for (auto c : codes) {
+            if (n_ == kCapacity || c.size() > kCodeLength) throw "code set too large";
+            for (std::size_t k = 0; k < c.size(); ++k) codes_[n_][k] = c[k];
+            len_[n_++] = static_cast<unsigned char>(c.size());
+        }
     }
     constexpr bool Contains(std::string_view code) const {
-        for (int i = 0; i < n_; ++i)
-            if (codes_[i] == code) return true;
+        for (int i = 0; i < n_; ++i) {
+            if (len_[i] != code.size()) continue;
+            bool same = true;
+            for (std::size_t k = 0; k < code.size() && same; ++k) same = codes_[i][k] == code[k];
+            if (same) return true;
+        }
         return false;
     }
     constexpr bool Empty() const { return n_ == 0; }
     constexpr int Size() const { return n_; }
-    constexpr std::string_view operator[](int i) const { return codes_[i]; }
+    constexpr std::string_view operator[](int i) const { return {codes_[i], len_[i]}; }
 
   private:
-    std::array<std::string_view, 12> codes_{};
+    char codes_[kCapacity][kCodeLength] = {};
+    unsigned char len_[kCapacity] = {};
     int n_ = 0;
 };
 
@@ -158,7 +171,7 @@ constexpr Cond SituationWithoutReason(CodeSet codes) {
     c.blankReason = true;
     return c;
 }
-constexpr Cond Test(TestFn fn) {
+constexpr Cond Check(TestFn fn) {
     Cond c;
     c.kind = Cond::Custom;
     c.test = fn;
@@ -246,12 +259,13 @@ struct Step {
     HookFn hook = nullptr;
     std::array<Cond, 2> when{};  // all must hold
 
+    bool conditional = false;  // some condition is set
+
+    // Adds a condition (at most two).
     constexpr Step If(Cond c) const {
         Step s = *this;
-        if (s.when[0].kind == Cond::Always && !s.when[0].negate)
-            s.when[0] = c;
-        else
-            s.when[1] = c;
+        s.when[s.conditional ? 1 : 0] = c;
+        s.conditional = true;
         return s;
     }
 };

@@ -18,10 +18,6 @@ using Cli_rec00202::RoundCents;
 using Cli_rec00202::ToCents;
 using Cli_rec00202::Trimmed;
 
-std::string_view Context::Cut(Range r) const {
-    return Cli_rec00202::Cut(line, r.first, r.last);
-}
-
 void Context::Error(std::string_view key, std::string_view flag) {
     st.Grava_Erro(errLine, st.Msg(key), flag);
 }
@@ -94,6 +90,21 @@ std::string_view EvaluateSituation(Context& c, std::string_view occurrence,
 
 namespace {
 
+std::string_view SituationOf(Context& c, bool blankReason) {
+    Context::SituationMemo& memo = c.situation[blankReason ? 1 : 0];
+    if (!memo.valid) {
+        memo.result =
+            EvaluateSituation(c, c.Get(Work::Occurrence), blankReason ? "  " : c.Get(Work::Reason));
+        memo.valid = true;
+    }
+    return memo.result;
+}
+
+// Fields the situation routine reads or writes.
+bool TouchesSituation(Ret f) {
+    return f == Ret::IDPROTESTREC || f == Ret::CDDIAPROTBOL;
+}
+
 bool Holds(Context& c, const Cond& cond) {
     bool result = true;
     switch (cond.kind) {
@@ -119,8 +130,7 @@ bool Holds(Context& c, const Cond& cond) {
             result = c.cobranca;
             break;
         case Cond::SituationIn:
-            result = cond.codes.Contains(EvaluateSituation(
-                c, c.Get(Work::Occurrence), cond.blankReason ? "  " : c.Get(Work::Reason)));
+            result = cond.codes.Contains(SituationOf(c, cond.blankReason));
             break;
         case Cond::Custom:
             result = cond.test(c);
@@ -193,7 +203,7 @@ void RecordReasons(Context& c, const ReasonRule& rule) {
         std::size_t n = 0;
         auto append = [&](std::string_view part) {
             const std::size_t k = std::min(part.size(), sizeof text - n);
-            std::memcpy(text + n, part.data(), k);
+            if (k > 0) std::memcpy(text + n, part.data(), k);
             n += k;
         };
         append(occurrence);
@@ -216,15 +226,17 @@ bool RunSteps(Context& c, const std::vector<Step>& steps) {
     ImportStaging& st = c.st;
     std::array<char, 64> scratch;
     for (const Step& s : steps) {
-        if (!Holds(c, s.when[0]) || !Holds(c, s.when[1])) continue;
+        if (s.conditional && !(Holds(c, s.when[0]) && Holds(c, s.when[1]))) continue;
         switch (s.op) {
             case Op::BlankCheck:
                 if (IsBlank(c.Cut(s.pos))) c.Error(s.text, s.flag);
                 break;
             case Op::Read:
                 c.Put(s.work, Treated(c.Cut(s.pos), s.treat, s.n, scratch));
+                c.ForgetSituation();
                 break;
             case Op::ReadOccurrence: {
+                c.ForgetSituation();
                 const std::string_view code = c.Cut(s.pos);
                 if (IsBlank(code)) {
                     c.Error("IDOCOR_NINF", "N");
@@ -241,12 +253,15 @@ bool RunSteps(Context& c, const std::vector<Step>& steps) {
                 return false;
             case Op::SetWork:
                 st.Field(s.field).SetString(Treated(c.Get(s.work), s.treat, s.n, scratch));
+                if (TouchesSituation(s.field)) c.ForgetSituation();
                 break;
             case Op::SetText:
                 st.Field(s.field).SetString(Treated(c.Cut(s.pos), s.treat, s.n, scratch));
+                if (TouchesSituation(s.field)) c.ForgetSituation();
                 break;
             case Op::SetLiteral:
                 st.Field(s.field).SetString(s.text);
+                if (TouchesSituation(s.field)) c.ForgetSituation();
                 break;
             case Op::SetLineNumber: {
                 std::string_view text;
@@ -256,6 +271,7 @@ bool RunSteps(Context& c, const std::vector<Step>& steps) {
             }
             case Op::Clear:
                 st.Field(s.field).Clear();
+                if (TouchesSituation(s.field)) c.ForgetSituation();
                 break;
             case Op::ZeroAmounts:
                 st.Field(Ret::VRNOMINAL).SetFloat(0.0);
@@ -286,7 +302,7 @@ bool RunSteps(Context& c, const std::vector<Step>& steps) {
                 break;
             }
             case Op::PaymentDate:
-                if (EvaluateSituation(c, c.Get(Work::Occurrence), "  ") == "90") {
+                if (SituationOf(c, /*blankReason=*/true) == "90") {
                     const std::string_view date = c.Cut(s.pos);
                     if (s.dtInvTest && IsBlank(date))
                         c.Error("DT_INV", "N");
@@ -295,8 +311,7 @@ bool RunSteps(Context& c, const std::vector<Step>& steps) {
                 }
                 break;
             case Op::Situation:
-                st.Field(Ret::IDSITUCNABR)
-                    .SetString(EvaluateSituation(c, c.Get(Work::Occurrence), c.Get(Work::Reason)));
+                st.Field(Ret::IDSITUCNABR).SetString(SituationOf(c, /*blankReason=*/false));
                 break;
             case Op::PaidCheck: {
                 const double nominal = st.Field(Ret::VRNOMINAL).AsFloat();
@@ -325,6 +340,7 @@ bool RunSteps(Context& c, const std::vector<Step>& steps) {
             }
             case Op::Hook:
                 s.hook(c);
+                c.ForgetSituation();
                 break;
         }
     }
@@ -349,6 +365,7 @@ void StartRecord(Context& c, svc::TClientDataSet& ds, std::string_view line) {
 }
 
 void ReadLine(Context& c) {
+    c.ForgetSituation();
     const std::string_view line = c.line;
     if (IsBlank(line)) {
         c.Error("LINHA_VAZIA", "S");

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "import/staging.h"
+#include "import/text_view.h"
 #include "readers/description.h"
 
 namespace readers {
@@ -21,7 +22,7 @@ class WorkText {
     std::string_view View() const { return {buf_.data(), len_}; }
     void Assign(std::string_view text) {
         len_ = text.size() < kCapacity ? text.size() : kCapacity;
-        std::memcpy(buf_.data(), text.data(), len_);
+        if (len_ > 0) std::memcpy(buf_.data(), text.data(), len_);
     }
     void Clear() { len_ = 0; }
 
@@ -45,9 +46,20 @@ struct Context {
     std::array<WorkText, static_cast<int>(Work::Count)> work{};
     double ownFeeHolder = 0;  // for descriptions without a unit holder
 
+    // The situation of the record in progress as the steps test it ([0] on the reason
+    // text, [1] on two blanks). The routine's inputs stay the same from step to step, and
+    // so do its answer and its effect on IDPROTESTREC; a step that could change them
+    // forgets it.
+    struct SituationMemo {
+        bool valid = false;
+        std::string_view result;
+    };
+    std::array<SituationMemo, 2> situation{};
+    void ForgetSituation() { situation[0].valid = situation[1].valid = false; }
+
     std::string_view Get(Work w) const { return work[static_cast<int>(w)].View(); }
     void Put(Work w, std::string_view text) { work[static_cast<int>(w)].Assign(text); }
-    std::string_view Cut(Range r) const;
+    std::string_view Cut(Range r) const { return Cli_rec00202::Cut(line, r.first, r.last); }
     double& Fee() { return d.feeHolder ? *d.feeHolder : ownFeeHolder; }
     // An error line with the catalogue text of key, against errLine.
     void Error(std::string_view key, std::string_view flag);

@@ -86,10 +86,10 @@ ReaderDescription ItauFamilyDescription(const ItauFamilyMember& m) {
     }
     s.push_back(SetSituation());
     s.push_back(PaidCheck().If(Situation({"90"})));
-    s.push_back(RecordReasons(kPairs).If(Situation({"01"})).If(!OccIn(kCodes2425)));
+    s.push_back(RecordReasons(kPairs).If(!OccIn(kCodes2425)).If(Situation({"01"})));
     const ReasonRule codes2425{
         .groupLength = 4, .groupCount = m.groups2425, .width = 6, .padTo = 6};
-    s.push_back(RecordReasons(codes2425).If(Situation({"01"})).If(OccIn(kCodes2425)));
+    s.push_back(RecordReasons(codes2425).If(OccIn(kCodes2425)).If(Situation({"01"})));
     return d;
 }
 

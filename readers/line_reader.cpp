@@ -36,8 +36,11 @@ bool LineReader::Next(std::string_view& line) {
     for (;;) {
         const char* base = buffer_.data() + pos_;
         const std::size_t avail = end_ - pos_;
-        std::size_t i = 0;
-        while (i < avail && base[i] != '\n' && base[i] != '\r') ++i;
+        // The first CR or LF: memchr for each, the CR only before the LF.
+        const void* lf = std::memchr(base, '\n', avail);
+        std::size_t i = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : avail;
+        if (const void* cr = std::memchr(base, '\r', i))
+            i = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
         if (i < avail) {
             const char endChar = base[i];
             if (carrying) {

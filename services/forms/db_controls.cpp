@@ -5,6 +5,12 @@ namespace svc {
 TDBEdit::TDBEdit(TForm& owner, std::string name, TWinControl* parent)
     : TCustomEdit(owner, std::move(name), parent) {}
 
+void TDBEdit::SetDataField(TDataSource* source, std::string field) {
+    DataSource = source;
+    DataField = std::move(field);
+    Changed();
+}
+
 TField* TDBEdit::Field() const {
     TClientDataSet* ds = DataSource ? DataSource->DataSet() : nullptr;
     if (!ds || !ds->Active() || DataField.empty()) return nullptr;
@@ -36,6 +42,11 @@ bool TDBEdit::CanModify() const {
 
 TDBGrid::TDBGrid(TForm& owner, std::string name, TWinControl* parent)
     : TWinControl(owner, std::move(name), parent) {}
+
+void TDBGrid::SetDataSource(TDataSource* source) {
+    DataSource = source;
+    Changed();
+}
 
 TColumn& TDBGrid::AddColumn(std::string fieldName, std::string title, TAlignment titleAlignment) {
     TColumn column;

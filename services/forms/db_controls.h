@@ -20,6 +20,8 @@ class TDBEdit : public TCustomEdit {
 
     TDataSource* DataSource = nullptr;
     std::string DataField;
+    // Binds it to another field and tells the view.
+    void SetDataField(TDataSource* source, std::string field);
 
     // The field, or nullptr while the table is closed or lacks it.
     TField* Field() const;
@@ -60,6 +62,8 @@ class TDBGrid : public TWinControl {
     const char* ClassName() const override { return "TDBGrid"; }
 
     TDataSource* DataSource = nullptr;
+    // Binds it to another data source and tells the view.
+    void SetDataSource(TDataSource* source);
     TClientDataSet* DataSet() const { return DataSource ? DataSource->DataSet() : nullptr; }
 
     // Columns in order; empty: every visible field of the table.

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <filesystem>
+#include <regex>
 
 #include "host/host_options.h"
 #include "tests/host/demo_server.h"
@@ -39,11 +40,15 @@ class HostProgram : public ::testing::Test {
 };
 
 TEST_F(HostProgram, LogsInOpensRetornoAndWritesAScreenshot) {
+#ifndef RETORNO_MODULE_FILE
+    GTEST_SKIP() << "the module library is not part of this build";
+#endif
     auto run = Host({"--server", server->Address(), "--operador", "DEMO", "--empresa", "01",
                      "--filial", "0001", "--abrir-retorno", "--screenshot", Shot()},
                     server->Password());
     ASSERT_EQ(run.ExitCode, host::ExitCode::Ok) << run.Output << "\nserver:\n" << server->Log();
     EXPECT_EQ(run.Output.find(server->Password()), std::string::npos) << "password in the log";
+    EXPECT_FALSE(std::regex_search(run.Output, std::regex("[0-9a-f]{64}"))) << "token in the log";
 
     ASSERT_TRUE(std::filesystem::exists(Shot()));
     EXPECT_GT(std::filesystem::file_size(Shot()), 10'000u);

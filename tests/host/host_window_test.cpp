@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include "host/login_flow.h"
 #include "host/main_window.h"
 #include "host/module_loader.h"
+#include "host/unattended.h"
 #include "services/db/lookup_database.h"
 #include "tests/host/ui_test_main.h"
 
@@ -61,6 +63,16 @@ TEST(MainWindow, LibraryWithoutTheEntryIsAMessageBox) {
     EXPECT_FALSE(opened);
     EXPECT_EQ(shown,
               QString("O módulo %1 não tem a entrada IniProc.").arg(RETORNO_SERVICES_LIBRARY));
+}
+
+TEST(Unattended, MessageBoxesGetTheirDefaultAnswerAndDialogsAreCancelled) {
+    QObject watch;
+    AnswerDialogsUnattended(&watch);
+    auto answer = QMessageBox::question(nullptr, "Retorno", "Confirma?",
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    EXPECT_EQ(answer, QMessageBox::No);
+    QDialog dialog;
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }
 
 #ifdef RETORNO_MODULE_FILE

@@ -1,0 +1,152 @@
+// retorno ler: the reading of the import form without server or database. The bank's
+// CNAB code selects the reader through the dispatch table (or --leitor names one), and
+// the staging tables are printed afterwards.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/commands.h"
+#include "cli/dataset_output.h"
+#include "import/dispatch.h"
+#include "import/import_form.h"
+#include "readers/entries.h"
+#include "services/util/consiste.h"
+
+namespace cli {
+
+using Cli_rec00202::Ret;
+using Cli_rec00202::TfrmImportaCNAB;
+
+CLI::App* AddLer(CLI::App& app, LerOptions& o) {
+    CLI::App* cmd = app.add_subcommand(
+        "ler", "Lê um arquivo de retorno como a tela de importação e mostra as tabelas");
+    cmd->add_option("--banco", o.banco, "Código do banco")->required();
+    cmd->add_option("--tipo", o.tipo, "Tipo de Retorno")
+        ->check(CLI::IsMember({"cobranca", "desconto"}));
+    cmd->add_option("--leitor", o.leitor,
+                    "Leitor a usar, pelo nome da sua entrada (Retorno_SICOOB; "
+                    "Cli_rec00225.Retorno_bcoBRR)");
+    cmd->add_option("--empresa", o.empresa, "Código da empresa");
+    cmd->add_option("--cnab", o.cnab, "Código CNAB do banco, quando difere do código do banco");
+    cmd->add_option("arquivo", o.arquivo, "Arquivo de retorno")->required();
+    cmd->add_flag("--json", o.json, "Saída em JSON");
+    return cmd;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "retorno: %s\n", message.c_str());
+    return 1;
+}
+
+namespace {
+
+void PrintJson(TfrmImportaCNAB& form) {
+    JsonOut out(stdout);
+    out.BeginObject();
+    out.Key("boConfirma");
+    out.Bool(form.boConfirma);
+    out.Key("cdsRetorno");
+    WriteRecordsJson(out, form.cdsRetorno);
+    out.Key("cdsErro");
+    WriteRecordsJson(out, form.cdsErro);
+    out.Key("cdsBolCartorio");
+    WriteRecordsJson(out, form.cdsBolCartorio);
+    out.EndObject();
+    out.Flush();
+    std::fputc('\n', stdout);
+}
+
+void PrintTables(TfrmImportaCNAB& form, const readers::ReaderEntry& entry) {
+    // The boleto grid's columns that a reading fills.
+    const Ret shown[] = {Ret::CDLINHA,     Ret::IDSITUCNABR, Ret::VRNOMINAL,  Ret::DTVENCIMENTO,
+                         Ret::VRACRESCIMO, Ret::VRDESCONTO,  Ret::VRTXCART,   Ret::DTPAGAMENTO,
+                         Ret::VRPAGO,      Ret::NOSSONUMERO, Ret::NRLANBOLREC};
+    std::vector<Column> columns;
+    for (Ret f : shown) {
+        const svc::TField& field = form.Field(f);
+        columns.push_back({field.DisplayLabel.empty() ? field.FieldName() : field.DisplayLabel,
+                           field.DataType() == svc::FieldType::Float});
+    }
+    std::vector<std::vector<std::string>> rows;
+    auto& retorno = form.cdsRetorno;
+    for (int rec = 1; rec <= retorno.RecordCount(); ++rec) {
+        retorno.PeekRecord(rec, [&] {
+            if (form.Field(Ret::BOLETO).IsNull()) return;
+            std::vector<std::string> row;
+            for (Ret f : shown) row.push_back(form.Field(f).DisplayText());
+            rows.push_back(std::move(row));
+        });
+    }
+    std::printf("Arquivo: %s\nLeitor: %s (%s)\nConfirmação permitida: %s\n\n", form.Arquivo.c_str(),
+                std::string(entry.name).c_str(), std::string(entry.unit).c_str(),
+                form.boConfirma ? "Sim" : "Não");
+    std::printf("Boletos: %zu\n", rows.size());
+    PrintTable(stdout, columns, rows);
+
+    auto& erro = form.cdsErro;
+    erro.SetFiltered(false);
+    std::vector<std::vector<std::string>> errors;
+    for (int rec = 1; rec <= erro.RecordCount(); ++rec)
+        erro.PeekRecord(rec, [&] {
+            errors.push_back({erro.FieldByName("CDLINHA").DisplayText(),
+                              erro.FieldByName("DESCRICAO").AsString(),
+                              erro.FieldByName("CDGERAL").AsString() == "S" ? "Geral" : ""});
+        });
+    std::printf("\nOcorrências do Arquivo: %zu\n", errors.size());
+    PrintTable(stdout, {{"Linha"}, {"Observação"}, {""}}, errors);
+}
+
+}  // namespace
+
+int RunLer(const LerOptions& o) {
+    TfrmImportaCNAB form;
+    // The bank code as the operator types it, completed to its width.
+    const std::string banco = svc::Consiste::Ajusta(o.banco, 3);
+    if (banco.empty()) return Fail(form.Msg("BANCO_NINF"));
+    const std::string cnab = o.cnab.empty() ? banco : svc::Consiste::Ajusta(o.cnab, 3);
+
+    const std::string path = svc::Consiste::AllTrim(o.arquivo);
+    std::filesystem::path directory = std::filesystem::path(path).parent_path();
+    if (directory.empty()) directory = ".";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(directory, ec)) return Fail(form.Msg("DIR_INVALIDO"));
+    if (!std::filesystem::is_regular_file(path, ec)) return Fail(form.Msg("ARQU_INVALIDO"));
+
+    // The "Tipo de Retorno" item: 0 Cobrança, 1 Desconto, -1 none chosen.
+    int tipo = o.tipo == "cobranca" ? 0 : o.tipo == "desconto" ? 1 : -1;
+    const readers::ReaderEntry* entry = nullptr;
+    if (!o.leitor.empty()) {
+        entry = readers::FindEntry(o.leitor);
+        if (entry == nullptr) return Fail("leitor desconhecido: " + o.leitor);
+    } else {
+        entry = readers::SelectReader(cnab).entry;
+        tipo = Cli_rec00202::TipoRetornoForReading(cnab, tipo);
+    }
+    if (entry == nullptr || !entry->Built()) return Fail(form.Msg("RETORNO_INV"));
+
+    form.CdEmpresa = o.empresa.empty() ? std::string() : svc::Consiste::Ajusta(o.empresa, 2);
+    form.CdBanco = banco;
+    form.stCdBancCnab = cnab;
+    form.CdBancCnab = cnab;
+    form.Arquivo = path;
+    Cli_rec00202::frmImportaCNAB = &form;
+
+    form.boConfirma = true;
+    try {
+        entry->Run(tipo == 0);
+    } catch (...) {
+        if (form.cdsRetorno.Editing()) form.cdsRetorno.Post();
+        if (form.cdsBolCartorio.Editing()) form.cdsBolCartorio.Post();
+        throw;
+    }
+    if (form.cdsRetorno.Editing()) form.cdsRetorno.Post();
+    if (form.cdsBolCartorio.Editing()) form.cdsBolCartorio.Post();
+
+    if (o.json)
+        PrintJson(form);
+    else
+        PrintTables(form, *entry);
+    return 0;
+}
+
+}  // namespace cli

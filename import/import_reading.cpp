@@ -1,0 +1,159 @@
+// Leaving the selection panel: the checks, the receivables parameters, the bank's
+// reader, the server's validation and the result on the screen.
+#include <filesystem>
+#include <system_error>
+
+#include "import/import_form.h"
+#include "readers/entries.h"
+#include "services/forms/check_result.h"
+#include "services/forms/dialogs.h"
+#include "services/forms/mens_erro.h"
+#include "services/util/consiste.h"
+#include "services/util/morvala.h"
+
+namespace Cli_rec00202 {
+
+using svc::TRpcArg;
+using svc::Consiste::CheckResultServ;
+using svc::Consiste::EmptyString;
+
+namespace {
+
+// While a file is read and validated: the busy animation over the window, the grids'
+// tables silent and the window's repainting suspended; all of it undone however the
+// reading ends.
+class ReadingScreen {
+  public:
+    ReadingScreen(TfrmImportaCNAB& form, const std::string& text) : form_(form) {
+        svc::ActiveShowAvi(form_, 0, text);
+        form_.cdsRetorno.DisableControls();
+        form_.cdsErro.DisableControls();
+        form_.View().SuspendPaint(&form_.dbgBoleto);
+        form_.View().SuspendPaint(&form_.dbgErro);
+        form_.View().SuspendPaint(nullptr);
+    }
+    ~ReadingScreen() {
+        svc::DeactiveShowAvi();
+        form_.cdsErro.EnableControls();
+        form_.cdsRetorno.EnableControls();
+        form_.View().ResumePaint(nullptr);
+        form_.View().ResumePaint(&form_.dbgErro);
+        form_.View().ResumePaint(&form_.dbgBoleto);
+    }
+    ReadingScreen(const ReadingScreen&) = delete;
+    ReadingScreen& operator=(const ReadingScreen&) = delete;
+
+  private:
+    TfrmImportaCNAB& form_;
+};
+
+// Stores what a reader left in progress, also when it failed.
+void PostPending(TfrmImportaCNAB& form) {
+    if (form.cdsRetorno.Editing()) form.cdsRetorno.Post();
+    if (form.cdsBolCartorio.Editing()) form.cdsBolCartorio.Post();
+}
+
+}  // namespace
+
+void TfrmImportaCNAB::panFiltroEnter() {
+    EmptyStaging();
+    sbtConfirma.SetEnabled(false);
+    sbtGeraLog.SetEnabled(false);
+    sbtProcurar.SetEnabled(false);
+}
+
+void TfrmImportaCNAB::Parametrizacao() {
+    cdsGeralRec.LoadFromPacket(CheckResultServ(Net().Call("GetParametros"), true, 0));
+    cdsGeralRec.First();
+    for (const char* field : {"CDAJACREREC", "CDAJDESCREC"})
+        if (EmptyString(cdsGeralRec.FieldByName(field).AsStringView()))
+            svc::Consiste::MensErro(msgPadrao.Msg("TpAj_Inf"), true);
+}
+
+void TfrmImportaCNAB::panFiltroExit() {
+    Vd_CdBanco(true);
+    Vd_Arquivo(true);
+    // Bradesco always reads as Cobrança; Português does when nothing was chosen.
+    if (stCdBancCnab == "237" || (stCdBancCnab == "069" && cbbTpRemessa.Text().empty()))
+        cbbTpRemessa.SetItemIndex(0);
+    Parametrizacao();
+    lblStatus.SetCaption(msgPadrao.Msg("Valida_Arquivo"));
+    {
+        ReadingScreen screen(*this, msgPadrao.Msg("Valida_Arquivo"));
+        boConfirma = true;
+        RunReader();
+        cdsRetorno.SetFilter("NOT BOLETO IS NULL");
+        cdsRetorno.SetFiltered(true);
+        Validate();
+        cdsRetorno.First();
+    }
+    sbtProcurar.SetEnabled(!cdsRetorno.IsEmpty());
+    sbtConfirma.SetEnabled(boConfirma);
+    sbtGeraLog.SetEnabled(boConfirma);
+}
+
+void TfrmImportaCNAB::RunReader() {
+    const readers::SelectedReader reader = readers::SelectReader(stCdBancCnab);
+    if (!reader.Available()) Falha(medCdBanco, "RETORNO_INV");
+    if (reader.row->getEmprBancBefore) {
+        cdsEmprBanc.LoadFromPacket(CheckResultServ(
+            Net().Call("GetEmprBanc", {TRpcArg::Text(medCdEmpresa.Text()),
+                                       TRpcArg::Text(medCdBanco.Text())}),
+            true, 0));
+    }
+    const bool cobranca =
+        reader.row->arg == ReaderArg::Cobranca && cbbTpRemessa.ItemIndex() == 0;
+
+    // The readers fill the form that reads.
+    frmImportaCNAB = this;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(svc::Consiste::AllTrim(Arquivo), ec);
+    gauStatus.SetRange(0, ec ? 0 : static_cast<std::int64_t>(size));
+    gauStatus.SetProgress(0);
+    gauStatusPosition = 0;
+    linesSinceClock_ = 0;
+    lastPump_ = std::chrono::steady_clock::now();
+    ProcessMessages = [this] { ReadingProgress(); };
+    struct Unhook {
+        TfrmImportaCNAB& f;
+        ~Unhook() { f.ProcessMessages = nullptr; }
+    } unhook{*this};
+    try {
+        reader.entry->Run(cobranca);
+    } catch (...) {
+        PostPending(*this);
+        throw;
+    }
+    PostPending(*this);
+    gauStatus.SetProgress(gauStatusPosition);
+}
+
+void TfrmImportaCNAB::ReadingProgress() {
+    gauStatus.SetProgress(gauStatusPosition);
+    // The clock is asked every few lines only; a line takes about a microsecond.
+    if (++linesSinceClock_ < 32) return;
+    linesSinceClock_ = 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPump_ < kPumpInterval) return;
+    lastPump_ = now;
+    View().ProcessMessages();
+}
+
+void TfrmImportaCNAB::Validate() {
+    if (!cdsOcorrencia.Active()) cdsOcorrencia.CreateDataSet();
+    cdsOcorrencia.EmptyDataSet();
+    const nlohmann::json answer = CheckResultServ(
+        Net().Call("ValidaArqCNAB",
+                   {TRpcArg::Text(medCdBanco.Text()), TRpcArg::Text(medCdEmpresa.Text()),
+                    TRpcArg::Text(svc::Morvala::FiliProc()), TRpcArg::Packet(cdsRetorno),
+                    TRpcArg::Packet(cdsOcorrencia), TRpcArg::Packet(cdsMsg)}),
+        true, 0);
+    if (!answer.is_array() || answer.size() < 2)
+        throw svc::EServerError(svc::RpcError::MethodFailed,
+                                "Resposta inválida do servidor à validação do arquivo.");
+    cdsRetorno.LoadFromPacket(answer[0]);
+    cdsOcorrencia.LoadFromPacket(answer[1]);
+    AppendServerOccurrences();
+}
+
+}  // namespace Cli_rec00202

@@ -1,0 +1,82 @@
+// The Qt view of a form: its window (a sub-window of the host's MDI area for an MDI
+// child, a dialog otherwise), the widgets bound to its controls, and the dialogs, busy
+// animation and repainting control the form asks for.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+#include "services/forms/form.h"
+#include "services/forms/view.h"
+
+class QMdiSubWindow;
+class QDialog;
+class QEventLoop;
+
+namespace svc::ui {
+
+class TFormBinder;
+class TBusyOverlay;
+
+class TQtFormView : public QObject, public TFormView {
+    Q_OBJECT
+  public:
+    // content: the form's widgets (built or hand-made); the view takes it.
+    TQtFormView(TForm& form, QWidget* content);
+    ~TQtFormView() override;
+
+    TForm& Form() const { return form_; }
+    QWidget* Window() const { return window_; }  // sub-window or dialog
+    QWidget* Content() const { return content_; }
+    QMdiSubWindow* SubWindow() const;
+    TFormBinder& Binder() const { return *binder_; }
+    QWidget* WidgetOf(const TComponent& component) const;
+
+    void ControlChanged(TComponent& component) override;
+    void FocusChanged(TWinControl* control) override;
+    void FormChanged() override;
+
+    void ShowWindow() override;
+    void HideWindow() override;
+    void RunModal() override;
+    void EndModal() override;
+    void BringToFront() override;
+
+    void ShowError(const std::string& text) override;
+    void ShowException(const std::string& text) override;
+    TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                            int helpContext) override;
+    std::optional<std::string> PickFile(const TOpenDialogSpec& spec) override;
+    bool Procura(TClientDataSet& table, const std::string& title) override;
+    bool PesquisaLista(TClientDataSet& table, const std::string& keyField, const std::string& title,
+                       std::vector<std::string>& keys) override;
+    void ShowHelp(const std::string& title, const std::string& path) override;
+
+    void BeginBusy(const std::string& text) override;
+    void EndBusy() override;
+    void SuspendPaint(TControl* control) override;
+    void ResumePaint(TControl* control) override;
+    void ProcessMessages() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* DialogParent() const;
+    void ApplyWindowState();
+
+    TForm& form_;
+    QPointer<QWidget> content_;
+    QPointer<QWidget> window_;
+    std::unique_ptr<TFormBinder> binder_;
+    TBusyOverlay* busy_ = nullptr;
+    QEventLoop* modal_loop_ = nullptr;
+    bool closing_by_form_ = false;
+    std::map<QWidget*, int> suspended_;
+};
+
+}  // namespace svc::ui

@@ -1,0 +1,55 @@
+// A real application server on loopback over a fresh SQLite database with the demo data,
+// logged in as the demo operator "DEMO" for company "01", branch "0001": what the
+// "Retorno" and filter forms need to run as in the host. The lookups read the same
+// database read-only. Counts the calls of each server method.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include "server/rpc/call_log.h"
+#include "server/rpc/dispatcher.h"
+#include "server/rpc/method_registry.h"
+#include "server/rpc/rpc_server.h"
+#include "server/rpc/session_table.h"
+#include "server/storage/operator_directory_db.h"
+#include "tests/support/temp_dir.h"
+
+namespace browsertest {
+
+// The demo branches' processing date.
+inline constexpr const char* kProcessingDate = "2025-03-14";
+
+class DemoServer {
+  public:
+    // operatorCode: who logs in ("DEMO" may work for company "01" only).
+    explicit DemoServer(const std::string& operatorCode = "DEMO");
+    ~DemoServer();
+
+    int Port() const { return port_; }
+    const std::string& Url() const { return url_; }
+    // Calls of a method so far.
+    int Calls(const std::string& method);
+    // Logs in again as another operator (login globals and session).
+    void LoginAs(const std::string& operatorCode, const std::string& company);
+
+  private:
+    testsupport::TempDir dir_{"retorno-browser"};
+    std::string url_;
+    std::ostringstream logText_;
+    retorno_server::rpc::CallLog log_{logText_, retorno_server::rpc::LogLevel::Off};
+    retorno_server::rpc::MethodRegistry registry_;
+    std::unique_ptr<retorno_server::storage::DbOperatorDirectory> directory_;
+    retorno_server::rpc::SessionTable sessions_{std::chrono::minutes(30)};
+    std::unique_ptr<retorno_server::rpc::Dispatcher> dispatcher_;
+    std::unique_ptr<retorno_server::rpc::RpcServer> server_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::map<std::string, int> calls_;
+};
+
+}  // namespace browsertest

@@ -1,0 +1,121 @@
+// The `retorno` command line as support staff run it: reading a file and showing a log.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "readers/itau_family.h"
+#include "tests/readers/reader_fixture.h"
+#include "tools/itau_lines.h"
+
+namespace readers::testing {
+namespace {
+
+struct CliRun {
+    int exitCode;
+    std::string out;
+};
+
+CliRun Retorno(const std::string& args) {
+    const std::string command = std::string(RETORNO_CLI) + " " + args + " 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+using CliTest = ReaderTest;
+
+TEST_F(CliTest, LerPrintsEveryTableAsJson) {
+    const auto path = WriteReturnFile(cnabgen::File(
+        {cnabgen::ItauHeader(), cnabgen::ItauDetail(), "",
+         cnabgen::ItauDetail().at(109, "03").at(378, "01"), cnabgen::ItauTrailer()}));
+    const CliRun run = Retorno("ler --banco 341 --empresa 1 --json " + path);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["boConfirma"], true);
+    // Every staging record, in order, filter or not.
+    ASSERT_EQ(j["cdsRetorno"].size(), 5u);
+    const auto& header = j["cdsRetorno"][0];
+    EXPECT_TRUE(header["BOLETO"].is_null());
+    EXPECT_EQ(header["CDEMPRESATELA"], "01");
+    EXPECT_EQ(header.size(), static_cast<std::size_t>(Cli_rec00202::Ret::Count));
+    const auto& settled = j["cdsRetorno"][1];
+    EXPECT_EQ(settled["CDLINHA"], "0000000002");
+    EXPECT_EQ(settled["DTPAGAMENTO"], "2024-03-15");
+    EXPECT_EQ(settled["DTOCORRENCIA"], "2024-03-14");
+    EXPECT_TRUE(settled["DTVENCIMENTO"].is_null());
+    EXPECT_EQ(settled["VRPAGO"], 100.0);
+    EXPECT_EQ(settled["IDSITUCNABR"], "90");
+    EXPECT_EQ(j["cdsRetorno"][3]["OCORRENCIA"], "0301  |");
+    ASSERT_EQ(j["cdsErro"].size(), 1u);
+    EXPECT_EQ(j["cdsErro"][0]["CDLINHA"], "0000000003");
+    EXPECT_EQ(j["cdsErro"][0]["DESCRICAO"], Text("LINHA_VAZIA"));
+    EXPECT_EQ(j["cdsErro"][0]["CDGERAL"], "S");
+    EXPECT_EQ(j["cdsBolCartorio"], nlohmann::json::array());
+}
+
+TEST_F(CliTest, LerReadsWithTheCnabCodeGiven) {
+    const auto path =
+        WriteReturnFile(cnabgen::File({cnabgen::ItauHeader("612"), cnabgen::ItauDetail()}));
+    const CliRun run = Retorno("ler --banco 77 --cnab 612 --json " + path);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["boConfirma"], true);
+    EXPECT_EQ(j["cdsRetorno"][1]["CDBANCO"], "612");
+    EXPECT_EQ(j["cdsRetorno"][1]["CDBANCOTELA"], "077");
+
+    // The readable form: the boletos and the errors.
+    const CliRun table = Retorno("ler --banco 341 " + path);
+    ASSERT_EQ(table.exitCode, 0) << table.out;
+    EXPECT_NE(table.out.find("Retorno_Itau"), std::string::npos);
+    EXPECT_NE(table.out.find("Confirmação permitida: Não"), std::string::npos);
+    EXPECT_NE(table.out.find("0002   Liquidado"), std::string::npos);
+    EXPECT_NE(table.out.find(Text("BANCO_INV")), std::string::npos);
+}
+
+TEST_F(CliTest, LerFailsClearly) {
+    const auto path = WriteReturnFile(cnabgen::File({cnabgen::ItauHeader()}));
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"ler --banco 341 " + (dir_ / "nada.ret").string(), Text("ARQU_INVALIDO")},
+        {"ler --banco 341 " + (dir_ / "nada" / "x.ret").string(), Text("DIR_INVALIDO")},
+        {"ler --banco 123 " + path, Text("RETORNO_INV")},
+        {"ler --banco 237 " + path, Text("RETORNO_INV")},  // its reader is not built yet
+        {"ler --banco 341 --leitor Retorno_Nada " + path, "Retorno_Nada"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun run = Retorno(c.args);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(CliTest, LogShowsASavedLogFile) {
+    ReadFile(Cli_rec00203::Description(),
+             cnabgen::File({cnabgen::ItauHeader(), cnabgen::ItauDetail()}));
+    const auto files = form.WriteLogFiles("240305140709");
+    const CliRun run = Retorno("log --json " + files.retorno);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["fields"][0], (nlohmann::json{{"name", "CDLINHA"}, {"type", "fixedstring"},
+                                              {"size", 10}}));
+    ASSERT_EQ(j["records"].size(), 2u);
+    EXPECT_EQ(j["records"][1]["NOSSONUMERO"], "123456789");
+
+    const CliRun table = Retorno("log " + files.retorno);
+    ASSERT_EQ(table.exitCode, 0) << table.out;
+    EXPECT_NE(table.out.find("2 registros"), std::string::npos);
+    EXPECT_NE(table.out.find("123456789"), std::string::npos);
+    EXPECT_NE(Retorno("log " + (dir_ / "nada.cds").string()).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace readers::testing

@@ -1,0 +1,44 @@
+// Lines of the Itaú layout family (CNAB 400) with every field a reader looks at filled,
+// for tests and benchmarks to start from and override position by position.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/cnab_line.h"
+
+namespace cnabgen {
+
+inline Line ItauHeader(std::string_view bank = "341") {
+    return Cnab400Line().at(1, "0").at(2, "2").at(3, "RETORNO").at(77, bank).at(80, "BANCO");
+}
+
+// A settled boleto ("06"): nominal 100.00 paid 100.00 on 15/03/2024, branch 0001,
+// document 0000012345, our number 123456789.
+inline Line ItauDetail() {
+    return Cnab400Line()
+        .at(1, "1")
+        .at(2, "02")
+        .at(4, "12345678000199")
+        .at(18, "1234")
+        .at(24, "567890")
+        .at(38, "0001")
+        .at(42, "0000012345")
+        .at(86, "123456789")
+        .at(109, "06")
+        .at(111, ddmmyy(14, 3, 24))
+        .at(153, amount(100.00))
+        .at(176, amount(0))
+        .at(215, amount(0))
+        .at(228, amount(0))
+        .at(241, amount(0))
+        .at(254, amount(100.00))
+        .at(267, amount(0))
+        .at(296, ddmmyy(15, 3, 24));
+}
+
+inline Line ItauTrailer() {
+    return Cnab400Line().at(1, "9").at(2, "2").at(3, "01").at(5, "341");
+}
+
+}  // namespace cnabgen
