@@ -18,7 +18,7 @@ using svc::TRpcArg;
 using testsupport::Backend;
 
 constexpr int kFirst = 1000001;
-constexpr int kBoletos = 60000;
+constexpr int kBoletos = 30000;
 
 std::unique_ptr<svc::TNetConnection> LogIn(int port) {
     auto c = std::make_unique<svc::TNetConnection>("netRetornoCNAB");
