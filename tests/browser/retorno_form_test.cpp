@@ -122,6 +122,21 @@ TEST_F(RetornoForm, RefusedCompanyKeepsTheFocusInThePanelAndTheListClosed) {
     EXPECT_FALSE(Cli_rec00201::frmFiltroRetornoCNAB);
 }
 
+TEST_F(RetornoForm, TheCompanyLookupOffersEveryCompanyAndCopiesThePick) {
+    OpenRetorno();
+    View().ProcuraAnswers = {[](svc::TClientDataSet& t) {
+        EXPECT_EQ(t.RecordCount(), 2);  // all companies, not only the current one
+        t.Last();
+        return true;
+    }};
+    form->OperatorClick(form->btpEmpresa);
+    EXPECT_EQ(View().Log.back(), "procura: Empresa");
+    EXPECT_EQ(form->medCdEmpresa.Text(), "02");
+    EXPECT_EQ(form->edtNmEmpresa.Text(), "Comercial Exemplo S.A.");
+    LeaveCompanyPanel();  // DEMO may not work for it
+    EXPECT_EQ(View().Errors(), Strings{"Empresa não relacionada ao operador logado."});
+}
+
 TEST_F(RetornoForm, ReenteringThePanelClosesTheListUntilItIsLeftAgain) {
     OpenRetorno();
     ImportDemo();
