@@ -24,8 +24,9 @@ void TfrmImportaCNAB::sbtConfirmaClick() {
     cdsDados.FieldByName("DSARQCNABREC").SetString(medArquivo.Text());
     cdsDados.FieldByName("CDBANCO").SetString(medCdBanco.Text());
     cdsDados.FieldByName("DTLANCAMENTO")
-        .SetDateTime(svc::SysUtils::ComposeDateTime(svc::Morvala::DataProc(svc::Morvala::FiliProc()),
-                                                    svc::SysUtils::TimePart(svc::SysUtils::Now())));
+        .SetDateTime(
+            svc::SysUtils::ComposeDateTime(svc::Morvala::DataProc(svc::Morvala::FiliProc()),
+                                           svc::SysUtils::TimePart(svc::SysUtils::Now())));
     cdsDados.FieldByName("CDFILIAL").SetString(svc::Morvala::FiliProc());
     cdsDados.Post();
 
@@ -40,11 +41,11 @@ void TfrmImportaCNAB::sbtConfirmaClick() {
     } restore{*this};
     svc::ActiveShowAvi(*this, 0, msgPadrao.Msg("Import_CNAB"));
     CheckResultServ(
-        Net().Call("ImportaCNAB",
-                   {TRpcArg::Text(medCdEmpresa.Text()), TRpcArg::Text(svc::Morvala::FiliProc()),
-                    TRpcArg::Packet(cdsRetorno), TRpcArg::Packet(cdsOcorrencia),
-                    TRpcArg::Packet(cdsDados), TRpcArg::Packet(cdsMsg),
-                    TRpcArg::Packet(cdsBolCartorio)}),
+        Net().Call(
+            "ImportaCNAB",
+            {TRpcArg::Text(medCdEmpresa.Text()), TRpcArg::Text(svc::Morvala::FiliProc()),
+             TRpcArg::Packet(cdsRetorno), TRpcArg::Packet(cdsOcorrencia), TRpcArg::Packet(cdsDados),
+             TRpcArg::Packet(cdsMsg), TRpcArg::Packet(cdsBolCartorio)}),
         true, 0);
     cdsRetorno.SetFilter("NOT BOLETO IS NULL AND SITUACAO = 'S'");
     cdsRetorno.SetFiltered(true);

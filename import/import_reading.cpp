@@ -97,12 +97,11 @@ void TfrmImportaCNAB::RunReader() {
     if (!reader.Available()) Falha(medCdBanco, "RETORNO_INV");
     if (reader.row->getEmprBancBefore) {
         cdsEmprBanc.LoadFromPacket(CheckResultServ(
-            Net().Call("GetEmprBanc", {TRpcArg::Text(medCdEmpresa.Text()),
-                                       TRpcArg::Text(medCdBanco.Text())}),
+            Net().Call("GetEmprBanc",
+                       {TRpcArg::Text(medCdEmpresa.Text()), TRpcArg::Text(medCdBanco.Text())}),
             true, 0));
     }
-    const bool cobranca =
-        reader.row->arg == ReaderArg::Cobranca && cbbTpRemessa.ItemIndex() == 0;
+    const bool cobranca = reader.row->arg == ReaderArg::Cobranca && cbbTpRemessa.ItemIndex() == 0;
 
     // The readers fill the form that reads.
     frmImportaCNAB = this;
