@@ -53,6 +53,8 @@ TfrmRetornoCNAB::TfrmRetornoCNAB() : TfrmPadrao("frmRetornoCNAB") {
     edtNmEmpresa.SetEnabled(false);
     edtNmEmpresa.TabStop = false;
     btpEmpresa.DataSource = &dtsEmpresa;
+    btpEmpresa.SetCaption("...");
+    btpEmpresa.SetHint("Empresa");
     medCdEmpresa.OnChange = [this](svc::TCustomEdit&) { medCdEmpresaChange(); };
     btpEmpresa.OnBeforePesq = [this](svc::TBtnPesquisa&) { btpEmpresaBeforePesq(); };
     btpEmpresa.OnAfterPesq = [this](svc::TBtnPesquisa&) { btpEmpresaAfterPesq(); };
@@ -86,6 +88,8 @@ TfrmRetornoCNAB::TfrmRetornoCNAB() : TfrmPadrao("frmRetornoCNAB") {
     lblBanco.FocusControl = &dbeCdBanco;
     lblArquivo.FocusControl = &dbeArquivo;
     btnBanco.DataSource = &dtsBanco;
+    btnBanco.SetCaption("...");
+    btnBanco.SetHint("Banco");
     dbeCdBanco.OnChange = [this](svc::TCustomEdit&) { dbeCdBancoChange(); };
     dbeCdBanco.OnExit = [this](svc::TWinControl&) { dbeCdBancoExit(); };
     btnBanco.OnBeforePesq = [this](svc::TBtnPesquisa&) { btnBancoBeforePesq(); };

@@ -27,7 +27,7 @@ void DefineCnabRec(svc::TClientDataSet& cds) {
 }
 
 void DefineBoletReceber(svc::TClientDataSet& cds) {
-    cds.AddField("DTVENBOLREC", FieldType::DateTime, 0, "Vencimento");
+    cds.AddField("DTVENBOLREC", FieldType::DateTime, 0, "Vencimento").OnGetText = DataHoraText;
     cds.AddField("NMFANTCLIE", FieldType::String, 50, "Cliente");
     svc::TField& valor = cds.AddField("VRFINALBREC", FieldType::Float, 0, "Valor Líquido");
     valor.DisplayFormat = "#,##0.00";
@@ -63,6 +63,13 @@ void CalcDataNome(svc::TClientDataSet& cds) {
 std::string DataCnabText(const svc::TField& field) {
     if (field.IsNull()) return {};
     return svc::SysUtils::FormatDateTime(kFormatoDataCnab, field.AsDateTime());
+}
+
+std::string DataHoraText(const svc::TField& field) {
+    if (field.IsNull()) return {};
+    const svc::TDateTime value = field.AsDateTime();
+    if (svc::SysUtils::TimePart(value) == 0) return svc::SysUtils::DateToStr(value);
+    return svc::SysUtils::DateTimeToStr(value);
 }
 
 svc::TColor SituacaoCor(const std::string& code) {

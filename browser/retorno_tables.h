@@ -25,6 +25,9 @@ void CalcDataNome(svc::TClientDataSet& cds);
 // Display text of DTCNABREC; empty when the field is null.
 std::string DataCnabText(const svc::TField& field);
 
+// A date-time as the platform shows one: without the time when it is midnight.
+std::string DataHoraText(const svc::TField& field);
+
 // The boletos grid's colour of a situation code: "01" red, "20" teal, "90" green, any
 // other the grid's own.
 svc::TColor SituacaoCor(const std::string& code);

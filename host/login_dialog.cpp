@@ -94,6 +94,18 @@ QString LoginDialog::Message() const {
     return messageLabel_->isHidden() ? QString() : messageLabel_->text();
 }
 
+void LoginDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!messageLabel_->isHidden()) return;  // a refusal already chose the field
+    for (QLineEdit* edit : {serverEdit_, operatorEdit_, passwordEdit_}) {
+        if (edit->text().isEmpty()) {
+            edit->setFocus();
+            return;
+        }
+    }
+    companyCombo_->setFocus();
+}
+
 void LoginDialog::ForgetSession() {
     auth_ = AuthOutcome{};
     workplace_ = Workplace{};

@@ -33,6 +33,10 @@ class LoginDialog : public QDialog {
   public slots:
     void accept() override;
 
+  protected:
+    // The cursor starts in the first answer still missing.
+    void showEvent(QShowEvent* event) override;
+
   private:
     void ForgetSession();
     void OfferCompanies();

@@ -30,15 +30,15 @@ int main(int argc, char** argv) {
     host::SetLogLevel(host::ParseLogLevel(settings->LogLevel()));
     if (command.Options.PasswordFromStdin) password = host::ReadPasswordLine(std::cin);
 
-    // The module is unloaded only after the toolkit is gone: widgets it created may live
-    // until the application object is destroyed.
-    host::ModuleLoader loader;
     std::vector<char*> qtArgv;
     for (auto& arg : command.ToolkitArgs) qtArgv.push_back(arg.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(command.ToolkitArgs.size());
     QApplication app(qtArgc, qtArgv.data());
     QApplication::setApplicationName("retorno-host");
+    // Declared after the application: the module's unit finalizations release its forms
+    // when it is unloaded, and that needs the toolkit still running.
+    host::ModuleLoader loader;
     if (qtArgc > 1) {
         std::cerr << "retorno-host: unknown option " << qtArgv[1] << " (see --help)\n";
         return host::ExitCode::Usage;

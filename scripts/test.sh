@@ -9,4 +9,5 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
-if [ -x scripts/fuzz.sh ]; then bash scripts/fuzz.sh; fi
+# The readers under libFuzzer, bounded in time.
+bash fuzz/readers/run.sh build-fuzz "${RETORNO_FUZZ_SECONDS:-60}"

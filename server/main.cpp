@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "server/methods/register_methods.h"
 #include "server/rpc/call_log.h"
 #include "server/rpc/dispatcher.h"
 #include "server/rpc/method_registry.h"
@@ -95,9 +96,7 @@ int RunServe(const svc::TSettings& settings, const std::string& listenText) {
 
     storage::DbOperatorDirectory directory(settings.DatabaseUrl());
     rpc::MethodRegistry registry;
-    // TODO(methods): the server object's methods register here, one plain call, once
-    // server/methods provides it: RegisterServerMethods(registry, settings.DatabaseUrl()).
-    // Until then the server answers the connection check and Login only.
+    retorno_server::methods::RegisterServerMethods(registry, settings.DatabaseUrl());
     rpc::SessionTable sessions(std::chrono::minutes(settings.SessionIdleMinutes()));
     rpc::Dispatcher dispatcher(registry, directory, sessions, log, kServerObject);
 

@@ -1,7 +1,7 @@
 #include "server/methods/boleto_match.h"
 
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace retorno_server::methods {
 namespace {
@@ -40,25 +40,31 @@ BoletoMatch::BoletoMatch(ReceivablesStore& store, const std::string& company,
                          const std::string& defaultBranch, const std::vector<StagedBoleto>& staged,
                          bool lock)
     : found_(staged.size(), nullptr) {
-    std::vector<BoletoKey> keys(staged.size());
+    auto join = [](const std::string& branch, const std::string& number) {
+        return branch + '|' + number;
+    };
+    std::vector<std::string> keys(staged.size());
     std::vector<BoletoKey> wanted;
-    std::set<std::pair<std::string, std::string>> seen;
+    std::unordered_set<std::string> seen;
+    seen.reserve(staged.size());
     for (std::size_t i = 0; i < staged.size(); ++i) {
         if (staged[i].number.empty()) continue;
-        std::string branch = staged[i].branch.empty() ? defaultBranch : staged[i].branch;
-        keys[i] = {NormalizeCode(branch, 4), NormalizeCode(staged[i].number, 10)};
-        if (seen.insert({keys[i].branch, keys[i].number}).second) wanted.push_back(keys[i]);
+        BoletoKey key{NormalizeCode(staged[i].branch.empty() ? defaultBranch : staged[i].branch, 4),
+                      NormalizeCode(staged[i].number, 10)};
+        keys[i] = join(key.branch, key.number);
+        if (seen.insert(keys[i]).second) wanted.push_back(std::move(key));
     }
-    std::map<std::pair<std::string, std::string>, const Boleto*> byKey;
+    std::unordered_map<std::string, const Boleto*> byKey;
+    byKey.reserve(wanted.size());
     for (Boleto& b : store.BoletosByKey(wanted, lock)) {
         boletos_.push_back(std::move(b));
-        byKey[{boletos_.back().branch, boletos_.back().number}] = &boletos_.back();
+        byKey[join(boletos_.back().branch, boletos_.back().number)] = &boletos_.back();
     }
 
     std::vector<std::string> ourNumbers;
-    std::set<std::string> askedFor;
+    std::unordered_set<std::string> askedFor;
     for (std::size_t i = 0; i < staged.size(); ++i) {
-        auto it = byKey.find({keys[i].branch, keys[i].number});
+        auto it = keys[i].empty() ? byKey.end() : byKey.find(keys[i]);
         if (it != byKey.end()) {
             found_[i] = it->second;
             continue;
@@ -68,10 +74,10 @@ BoletoMatch::BoletoMatch(ReceivablesStore& store, const std::string& company,
     }
     if (ourNumbers.empty()) return;
 
-    std::map<std::string, std::vector<const Boleto*>> byOurNumber;
+    std::unordered_map<std::string, std::vector<const Boleto*>> byOurNumber;
     for (Boleto& b : store.BoletosByOurNumber(company, ourNumbers, lock)) {
         const Boleto* held;
-        if (auto it = byKey.find({b.branch, b.number}); it != byKey.end()) {
+        if (auto it = byKey.find(join(b.branch, b.number)); it != byKey.end()) {
             held = it->second;
         } else {
             boletos_.push_back(std::move(b));

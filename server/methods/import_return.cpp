@@ -1,6 +1,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +29,7 @@ std::string Cut(const std::string& text, std::size_t size) {
     return text.substr(0, end);
 }
 
-nlohmann::json TextOrNull(const std::string& text, std::size_t size) {
+svc::db::Param TextOrNull(const std::string& text, std::size_t size) {
     if (text.empty()) return nullptr;
     return Cut(text, size);
 }
@@ -112,10 +113,6 @@ std::string ReturnStamp(const std::string& processingDate) {
     return processingDate + time;
 }
 
-nlohmann::json DateOrNull(const std::string& day) {
-    return day.empty() ? nlohmann::json(nullptr) : nlohmann::json(day);
-}
-
 // A line as the operator sees it: its last 4 digits.
 std::string LineShown(const std::string& line) {
     return line.size() > 4 ? line.substr(line.size() - 4) : line;
@@ -137,13 +134,15 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
     const std::vector<NotaryRecord> notary = ReadNotary(cartorio);
     StagingTable staging(retorno);
 
+    const std::string hash = ContentHash(header.bank, staging.Boletos());
     std::vector<StagedBoleto> accepted;
-    std::set<std::string> lines;
-    for (const StagedBoleto& s : staging.Boletos()) {
+    std::unordered_set<std::string> lines;
+    lines.reserve(staging.Boletos().size());
+    for (StagedBoleto& s : staging.TakeBoletos()) {
         if (s.line.empty()) throw BadArgument("Um registro de boleto do pacote não traz a linha.");
         if (!lines.insert(s.line).second)
             throw BadArgument("A linha " + s.line + " aparece mais de uma vez no pacote.");
-        if (s.acceptedByClient) accepted.push_back(s);
+        if (s.acceptedByClient) accepted.push_back(std::move(s));
     }
     // Nothing the validation accepted: no return is stored.
     if (accepted.empty()) return nullptr;
@@ -157,7 +156,6 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
     if (!branchRow) throw BadArgument("Filial " + branch + " não cadastrada.");
     caller.requireCompany(branchRow->company);
 
-    const std::string hash = ContentHash(header.bank, staging.Boletos());
     ReturnCheck check(store, company, header.bank, branch, accepted, hash, catalogue, true);
     if (check.ImportedAs())
         throw MethodFailure("Este conteúdo de arquivo já foi importado para a empresa " + company +
@@ -181,99 +179,6 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
             refused);
     }
 
-    const Parameters& parameters = check.CompanyParameters();
-    const std::string history = Cut(catalogue.Format("Msg_Baixa", {number}), 200);
-    std::size_t settling = 0;
-    for (const StagedBoleto& s : accepted) settling += s.Settles() ? 1 : 0;
-    std::int64_t nextSettlement =
-        settling ? TakeNumbers(db, "BAIXAREC:" + branch, static_cast<std::int64_t>(settling)) : 0;
-
-    ImportRows rows;
-    std::map<std::pair<std::string, std::string>, std::size_t> boletoRow;
-    std::set<std::string> accounts;
-    for (std::size_t i = 0; i < accepted.size(); ++i) {
-        const StagedBoleto& s = accepted[i];
-        const Boleto& b = *check.Boletos()[i].boleto;
-        accounts.insert(b.account);
-        rows.lines.push_back({{"l", Cut(s.line, 10)},
-                              {"f", b.branch},
-                              {"n", b.number},
-                              {"o", TextOrNull(s.ourNumber, 20)},
-                              {"bk", TextOrNull(s.bank, 3)},
-                              {"ag", TextOrNull(s.agency, 10)},
-                              {"ct", TextOrNull(s.account, 20)},
-                              {"mv", TextOrNull(s.movement, 2)},
-                              {"mt", TextOrNull(s.reason, 2)},
-                              {"oc", TextOrNull(s.occurrences, 100)},
-                              {"ps", TextOrNull(s.width, 2)},
-                              {"si", TextOrNull(s.situation, 2)},
-                              {"dto", DateOrNull(s.occurrenceDate)},
-                              {"dtv", DateOrNull(s.dueDate)},
-                              {"dtp", DateOrNull(s.paymentDate)},
-                              {"vn", s.nominal},
-                              {"vp", s.paid},
-                              {"va", s.surcharge},
-                              {"vd", s.discount},
-                              {"vt", s.notaryFee},
-                              {"vdb", s.discountedDebit},
-                              {"vaj", s.discountedAdjustment},
-                              {"cart", TextOrNull(s.portfolio, 3)},
-                              {"cred", TextOrNull(s.credit, 2)},
-                              {"nova", TextOrNull(s.newPortfolio, 3)},
-                              {"prot", TextOrNull(s.protest, 1)}});
-        int sequence = 0;
-        for (const BankOccurrence& o : check.Boletos()[i].occurrences)
-            rows.occurrences.push_back({{"l", Cut(s.line, 10)},
-                                        {"q", ++sequence},
-                                        {"f", b.branch},
-                                        {"n", b.number},
-                                        {"c", o.code},
-                                        {"d", Cut(o.text, 200)},
-                                        {"o", "B"}});
-        // The boleto ends in the situation of its last line in the return.
-        auto [it, added] = boletoRow.try_emplace({b.branch, b.number}, rows.boletos.size());
-        nlohmann::json situation = TextOrNull(s.situation, 2);
-        if (added)
-            rows.boletos.push_back({{"f", b.branch}, {"n", b.number}, {"s", situation}});
-        else if (!situation.is_null())
-            rows.boletos[it->second]["s"] = situation;
-
-        if (!s.Settles()) continue;
-        rows.settlements.push_back({{"bn", NumberText(nextSettlement++)},
-                                    {"f", b.branch},
-                                    {"n", b.number},
-                                    {"t", SettlementTypeOf(b, parameters)},
-                                    {"d", s.paymentDate},
-                                    {"v", s.paid},
-                                    {"a", s.surcharge},
-                                    {"ds", s.discount},
-                                    {"tx", s.notaryFee},
-                                    {"c", b.account},
-                                    {"h", history}});
-        for (const Adjustment& a : AdjustmentsOf(s, parameters))
-            rows.adjustments.push_back({{"f", b.branch},
-                                        {"n", b.number},
-                                        {"t", a.type},
-                                        {"v", a.amount},
-                                        {"d", s.paymentDate},
-                                        {"h", history}});
-    }
-    int sequence = 0;
-    for (const NotaryRecord& r : notary) {
-        // The return keeps the notary records of its own boletos.
-        if (!boletoRow.count({r.branch, r.number})) continue;
-        rows.notary.push_back({{"q", ++sequence},
-                               {"f", r.branch},
-                               {"n", r.number},
-                               {"mt", TextOrNull(r.reason, 2)},
-                               {"mv", TextOrNull(r.movement, 2)},
-                               {"s", TextOrNull(r.situation, 2)},
-                               {"nn", TextOrNull(r.ourNumber, 10)},
-                               {"a", r.surcharge},
-                               {"dt", r.discountT},
-                               {"du", r.discountU}});
-    }
-
     ReturnRow h;
     h.number = number;
     h.company = company;
@@ -283,10 +188,79 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
     h.file = Cut(header.file, 250);
     h.bank = header.bank;
     h.kind = kCollectionReturn;
-    // The return's account, when all its boletos are paid into one.
-    if (accounts.size() == 1) h.account = *accounts.begin();
     h.contentHash = hash;
-    WriteImport(db, h, rows);
+    // The return's account, when all its boletos are paid into one.
+    std::set<std::string> accounts;
+    std::size_t settling = 0;
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        accounts.insert(check.Boletos()[i].boleto->account);
+        settling += accepted[i].Settles() ? 1 : 0;
+    }
+    if (accounts.size() == 1) h.account = *accounts.begin();
+
+    const Parameters& parameters = check.CompanyParameters();
+    const std::string history = Cut(catalogue.Format("Msg_Baixa", {number}), 200);
+    std::int64_t nextSettlement =
+        settling ? TakeNumbers(db, "BAIXAREC:" + branch, static_cast<std::int64_t>(settling)) : 0;
+
+    ImportWriter writer(db, h);
+    const svc::db::Param returnNumber = number;
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        const StagedBoleto& s = accepted[i];
+        const Boleto& b = *check.Boletos()[i].boleto;
+        const std::string line = Cut(s.line, 10);
+        writer.Line({returnNumber,
+                     line,
+                     b.branch,
+                     b.number,
+                     TextOrNull(s.ourNumber, 20),
+                     TextOrNull(s.bank, 3),
+                     TextOrNull(s.agency, 10),
+                     TextOrNull(s.account, 20),
+                     TextOrNull(s.movement, 2),
+                     TextOrNull(s.reason, 2),
+                     TextOrNull(s.occurrences, 100),
+                     TextOrNull(s.width, 2),
+                     TextOrNull(s.situation, 2),
+                     std::string("S"),
+                     TextOrNull(s.occurrenceDate, 10),
+                     TextOrNull(s.dueDate, 10),
+                     TextOrNull(s.paymentDate, 10),
+                     s.nominal,
+                     s.paid,
+                     s.surcharge,
+                     s.discount,
+                     s.notaryFee,
+                     s.discountedDebit,
+                     s.discountedAdjustment,
+                     TextOrNull(s.portfolio, 3),
+                     TextOrNull(s.credit, 2),
+                     TextOrNull(s.newPortfolio, 3),
+                     TextOrNull(s.protest, 1)});
+        std::int64_t sequence = 0;
+        for (const BankOccurrence& o : check.Boletos()[i].occurrences)
+            writer.Occurrence({returnNumber, line, ++sequence, b.branch, b.number, header.bank,
+                               o.code, Cut(o.text, 200), std::string("B")});
+        writer.BoletoSituation(b.branch, b.number, TextOrNull(s.situation, 2));
+
+        if (!s.Settles()) continue;
+        writer.Settlement({branch, NumberText(nextSettlement++), b.branch, b.number, company,
+                           SettlementTypeOf(b, parameters), s.paymentDate, h.stamp, s.paid,
+                           s.surcharge, s.discount, s.notaryFee, b.account, returnNumber,
+                           caller.operatorCode, history});
+        for (const Adjustment& a : AdjustmentsOf(s, parameters))
+            writer.Adjustment(
+                {b.branch, b.number, a.type, a.amount, s.paymentDate, returnNumber, history});
+    }
+    std::int64_t sequence = 0;
+    for (const NotaryRecord& r : notary) {
+        // The return keeps the notary records of its own boletos.
+        if (!writer.HasBoleto(r.branch, r.number)) continue;
+        writer.Notary({returnNumber, ++sequence, r.branch, r.number, TextOrNull(r.reason, 2),
+                       TextOrNull(r.movement, 2), TextOrNull(r.situation, 2),
+                       TextOrNull(r.ourNumber, 10), r.surcharge, r.discountT, r.discountU});
+    }
+    writer.Finish();
     tx.Commit();
     return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "services/db/database.h"
 
@@ -19,6 +20,11 @@ struct JsonColumn {
 // $param, one column per key.
 std::string JsonRows(svc::db::Dialect dialect, int param, const char* alias,
                      std::initializer_list<JsonColumn> columns);
+
+// The texts as a JSON array.
+std::string JsonArray(const std::vector<std::string>& texts);
+// A text as a JSON string, appended to out.
+void AppendJsonText(std::string& out, const std::string& text);
 
 // A subquery giving the texts of the JSON array of strings bound at $param, for
 // "column IN (...)".

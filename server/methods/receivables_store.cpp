@@ -1,8 +1,6 @@
 #include "server/methods/receivables_store.h"
 
-#include <map>
-
-#include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "server/methods/json_sets.h"
 
@@ -12,17 +10,18 @@ using svc::db::Dialect;
 
 namespace {
 
-const char* kBoletoColumns =
-    "b.CDFILIAL, b.NRLANBOLREC, b.CDEMPRESA, b.CDCLIENTE, c.NMRAZSOCCLIE, b.CDNOSNUMREC, "
-    "b.VRFINALBREC, b.CDREDUCONT, b.CDTPBAIXAREC, b.IDSITUCNABR, b.NRCNABREC, "
-    "b.NRREMCNABREC, b.IDBOLETODESC, b.CDCARTCOBBOL, b.IDCARTCOBREC, b.CDDIAPROTBOL, "
-    "CASE WHEN EXISTS (SELECT 1 FROM BAIXAREC x WHERE x.CDFILIAL = b.CDFILIAL AND "
-    "x.NRLANBOLREC = b.NRLANBOLREC) THEN 1 ELSE 0 END";
-
-std::string KeysJson(const std::vector<BoletoKey>& keys) {
-    nlohmann::json array = nlohmann::json::array();
-    for (const BoletoKey& key : keys) array.push_back({{"f", key.branch}, {"n", key.number}});
-    return array.dump();
+// The boleto's columns, whether it is settled and the types of its adjustments (one text,
+// comma-separated).
+std::string BoletoColumns(Dialect dialect) {
+    return std::string(
+               "b.CDFILIAL, b.NRLANBOLREC, b.CDEMPRESA, b.CDCLIENTE, c.NMRAZSOCCLIE, "
+               "b.CDNOSNUMREC, b.VRFINALBREC, b.CDREDUCONT, b.CDTPBAIXAREC, b.IDSITUCNABR, "
+               "b.NRCNABREC, b.NRREMCNABREC, b.IDBOLETODESC, b.CDCARTCOBBOL, b.IDCARTCOBREC, "
+               "b.CDDIAPROTBOL, CASE WHEN EXISTS (SELECT 1 FROM BAIXAREC x WHERE x.CDFILIAL = "
+               "b.CDFILIAL AND x.NRLANBOLREC = b.NRLANBOLREC) THEN 1 ELSE 0 END, (SELECT ") +
+           (dialect == Dialect::PostgreSQL ? "string_agg(a.CDTPAJUSREC, ',')"
+                                           : "group_concat(a.CDTPAJUSREC, ',')") +
+           " FROM AJUSBOLREC a WHERE a.CDFILIAL = b.CDFILIAL AND a.NRLANBOLREC = b.NRLANBOLREC)";
 }
 
 std::string Lock(Dialect dialect, bool lock) {
@@ -52,40 +51,42 @@ std::vector<Boleto> ReceivablesStore::ReadBoletos(svc::db::Statement& statement)
         b.portfolioKind = statement.Text(14);
         b.protestDays = statement.Text(15);
         b.settled = statement.Int(16) != 0;
+        if (!statement.IsNull(17)) {
+            const std::string types = statement.Text(17);
+            for (std::size_t start = 0; start <= types.size();) {
+                std::size_t end = types.find(',', start);
+                if (end == std::string::npos) end = types.size();
+                b.adjustmentTypes.push_back(types.substr(start, end - start));
+                start = end + 1;
+            }
+        }
         boletos.push_back(std::move(b));
     }
     return boletos;
 }
 
-void ReceivablesStore::AddAdjustments(std::vector<Boleto>& boletos) {
-    if (boletos.empty()) return;
-    std::vector<BoletoKey> keys;
-    std::map<std::pair<std::string, std::string>, Boleto*> byKey;
-    for (Boleto& b : boletos) {
-        keys.push_back({b.branch, b.number});
-        byKey[{b.branch, b.number}] = &b;
-    }
-    auto statement = db_.Prepare("SELECT a.CDFILIAL, a.NRLANBOLREC, a.CDTPAJUSREC FROM " +
-                                 JsonRows(Dialect(), 1, "k", {{"f", "text"}, {"n", "text"}}) +
-                                 " JOIN AJUSBOLREC a ON a.CDFILIAL = k.f AND a.NRLANBOLREC = k.n");
-    statement->Bind(1, KeysJson(keys));
-    while (statement->Step()) {
-        auto it = byKey.find({statement->Text(0), statement->Text(1)});
-        if (it != byKey.end()) it->second->adjustmentTypes.push_back(statement->Text(2));
-    }
-}
-
 std::vector<Boleto> ReceivablesStore::BoletosByKey(const std::vector<BoletoKey>& keys, bool lock) {
     if (keys.empty()) return {};
-    auto statement = db_.Prepare(std::string("SELECT ") + kBoletoColumns + " FROM " +
-                                 JsonRows(Dialect(), 1, "k", {{"f", "text"}, {"n", "text"}}) +
-                                 " JOIN BOLETOREC b ON b.CDFILIAL = k.f AND b.NRLANBOLREC = k.n"
-                                 " JOIN CLIENTE c ON c.CDCLIENTE = b.CDCLIENTE"
-                                 " ORDER BY b.CDFILIAL, b.NRLANBOLREC" +
-                                 Lock(Dialect(), lock));
-    statement->Bind(1, KeysJson(keys));
+    // Branches and numbers go as two lists; the few pairs not asked for are dropped here.
+    std::vector<std::string> branches, numbers;
+    std::unordered_set<std::string> seenBranches;
+    std::unordered_set<std::string> wanted;
+    for (const BoletoKey& key : keys) {
+        if (seenBranches.insert(key.branch).second) branches.push_back(key.branch);
+        numbers.push_back(key.number);
+        wanted.insert(key.branch + '|' + key.number);
+    }
+    auto statement =
+        db_.Prepare("SELECT " + BoletoColumns(Dialect()) +
+                    " FROM BOLETOREC b JOIN CLIENTE c ON c.CDCLIENTE = b.CDCLIENTE"
+                    " WHERE b.CDFILIAL IN " +
+                    JsonTexts(Dialect(), 1) + " AND b.NRLANBOLREC IN " + JsonTexts(Dialect(), 2) +
+                    " ORDER BY b.CDFILIAL, b.NRLANBOLREC" + Lock(Dialect(), lock));
+    statement->BindAll({JsonArray(branches), JsonArray(numbers)});
     std::vector<Boleto> boletos = ReadBoletos(*statement);
-    AddAdjustments(boletos);
+    if (branches.size() > 1)
+        std::erase_if(boletos,
+                      [&](const Boleto& b) { return !wanted.count(b.branch + '|' + b.number); });
     return boletos;
 }
 
@@ -93,16 +94,13 @@ std::vector<Boleto> ReceivablesStore::BoletosByOurNumber(const std::string& comp
                                                          const std::vector<std::string>& ourNumbers,
                                                          bool lock) {
     if (ourNumbers.empty()) return {};
-    auto statement = db_.Prepare(std::string("SELECT ") + kBoletoColumns +
+    auto statement = db_.Prepare("SELECT " + BoletoColumns(Dialect()) +
                                  " FROM BOLETOREC b JOIN CLIENTE c ON c.CDCLIENTE = b.CDCLIENTE"
                                  " WHERE b.CDEMPRESA = $1 AND LTRIM(b.CDNOSNUMREC, '0') IN " +
                                  JsonTexts(Dialect(), 2) + " ORDER BY b.CDFILIAL, b.NRLANBOLREC" +
                                  Lock(Dialect(), lock));
-    statement->Bind(1, company);
-    statement->Bind(2, nlohmann::json(ourNumbers).dump());
-    std::vector<Boleto> boletos = ReadBoletos(*statement);
-    AddAdjustments(boletos);
-    return boletos;
+    statement->BindAll({company, JsonArray(ourNumbers)});
+    return ReadBoletos(*statement);
 }
 
 Parameters ReceivablesStore::ParametersOf(const std::string& company) {

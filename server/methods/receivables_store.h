@@ -58,7 +58,6 @@ class ReceivablesStore {
 
   private:
     std::vector<Boleto> ReadBoletos(svc::db::Statement& statement);
-    void AddAdjustments(std::vector<Boleto>& boletos);
 
     svc::db::Connection& db_;
 };

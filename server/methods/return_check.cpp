@@ -1,6 +1,6 @@
 #include "server/methods/return_check.h"
 
-#include <set>
+#include <unordered_set>
 
 #include <sodium.h>
 
@@ -11,13 +11,11 @@ namespace retorno_server::methods {
 std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>& staged) {
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
-    auto add = [&](const std::string& text) {
-        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(text.data()),
-                                  text.size());
-        const unsigned char separator = 0x1f;
-        crypto_hash_sha256_update(&state, &separator, 1);
+    std::string record = bank + '\x1e';
+    auto add = [&record](const std::string& text) {
+        record += text;
+        record += '\x1f';
     };
-    add(bank);
     for (const StagedBoleto& s : staged) {
         for (const std::string* text :
              {&s.line, &s.branch, &s.number, &s.ourNumber, &s.situation, &s.movement, &s.reason,
@@ -27,7 +25,14 @@ std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>
         for (Cents amount : {s.nominal, s.paid, s.discount, s.surcharge, s.notaryFee,
                              s.discountedAdjustment, s.discountedDebit})
             add(std::to_string(amount));
+        record += '\x1e';
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(record.data()),
+                                  record.size());
+        record.clear();
     }
+    if (staged.empty())
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(record.data()),
+                                  record.size());
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256_final(&state, digest);
     char hex[crypto_hash_sha256_BYTES * 2 + 1];
@@ -53,7 +58,7 @@ ReturnCheck::ReturnCheck(ReceivablesStore& store, const std::string& company,
     match_.emplace(store, company, defaultBranch, staged, lock);
 
     // A boleto settled by a line of this return is closed for the lines after it.
-    std::set<std::pair<std::string, std::string>> settledHere;
+    std::unordered_set<const Boleto*> settledHere;
     checked_.resize(staged.size());
     for (std::size_t i = 0; i < staged.size(); ++i) {
         const StagedBoleto& s = staged[i];
@@ -66,12 +71,12 @@ ReturnCheck::ReturnCheck(ReceivablesStore& store, const std::string& company,
             c.findings.push_back({kAlreadyImportedKey, {*importedAs_}});
             continue;
         }
-        if (c.boleto && settledHere.count({c.boleto->branch, c.boleto->number})) {
+        if (c.boleto && settledHere.count(c.boleto)) {
             c.findings.push_back({"BOL_BAIXADO", {}});
             continue;
         }
         c.findings = CheckBoleto(s, c.boleto, context_);
-        if (c.Accepted() && s.Settles()) settledHere.insert({c.boleto->branch, c.boleto->number});
+        if (c.Accepted() && s.Settles()) settledHere.insert(c.boleto);
     }
 }
 

@@ -59,13 +59,13 @@ nlohmann::json GetCNABRec(svc::db::Connection& db, const Caller& caller,
         query.Where(where, "r.DTCNABREC >= ?", DayText(*filter.returnFrom) + " 00:00:00");
     if (filter.returnTo)
         query.Where(where, "r.DTCNABREC < ?", DayText(*filter.returnTo + 1) + " 00:00:00");
-    query.WhereIn(where, "r.CDOPERADOR", SplitListText(filter.operators));
+    query.WhereIn(where, "r.CDOPERADOR", ListKeys(filter.operators));
     if (!AllZeros(filter.returnNumber))
         query.Where(where, "r.NRCNABREC = ?", NormalizeCode(filter.returnNumber, 10));
 
     // The boleto criteria select the returns holding at least one boleto that meets them.
     std::string boletos;
-    query.WhereIn(boletos, "b.CDCLIENTE", SplitListText(filter.customers));
+    query.WhereIn(boletos, "b.CDCLIENTE", ListKeys(filter.customers));
     const std::string from = NormalizeCode(filter.documentFrom, 7);
     if (!from.empty()) query.Where(boletos, "b.NRDOCUREC >= ?", from);
     const std::string to = NormalizeCode(filter.documentTo, 7);
@@ -74,8 +74,8 @@ nlohmann::json GetCNABRec(svc::db::Connection& db, const Caller& caller,
     if (filter.issueTo) query.Where(boletos, "b.DTEMISBOLREC <= ?", DayText(*filter.issueTo));
     if (filter.dueFrom) query.Where(boletos, "b.DTVENBOLREC >= ?", DayText(*filter.dueFrom));
     if (filter.dueTo) query.Where(boletos, "b.DTVENBOLREC <= ?", DayText(*filter.dueTo));
-    query.WhereIn(boletos, "b.CDTPBAIXAREC", SplitListText(filter.settlementTypes));
-    query.WhereIn(boletos, "b.CDREDUCONT", SplitListText(filter.accounts));
+    query.WhereIn(boletos, "b.CDTPBAIXAREC", ListKeys(filter.settlementTypes));
+    query.WhereIn(boletos, "b.CDREDUCONT", ListKeys(filter.accounts));
     // 0 to 0 is every amount.
     const Cents amountFrom = ToCents(filter.amountFrom);
     const Cents amountTo = ToCents(filter.amountTo);

@@ -1,5 +1,7 @@
 // Fixed-size record blocks carved from large chunks: one allocation per chunk, not per
-// record, and freed blocks are reused.
+// record, and freed blocks are reused. Chunks grow geometrically, and the big ones ask the
+// kernel for huge pages, so a table of a million records does not pay a page fault every
+// few records.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +19,17 @@ class RecordArena {
     std::uint32_t BlockSize() const { return blockSize_; }
 
   private:
+    struct ChunkDeleter {
+        void operator()(std::uint8_t* p) const;
+    };
+    using Chunk = std::unique_ptr<std::uint8_t[], ChunkDeleter>;
+    void AddChunk();
+
     std::uint32_t blockSize_ = 1;
-    std::uint32_t perChunk_ = 1;
+    std::size_t nextChunkBytes_ = 0;
+    std::uint32_t perChunk_ = 0;
     std::uint32_t usedInChunk_ = 0;
-    std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
+    std::vector<Chunk> chunks_;
     std::vector<std::uint8_t*> free_;
 };
 

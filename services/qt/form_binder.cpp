@@ -406,12 +406,19 @@ bool TFormBinder::eventFilter(QObject* watched, QEvent* event) {
             auto found = components_.find(watched);
             if (found == components_.end()) break;
             if (auto* control = dynamic_cast<TWinControl*>(found->second)) {
-                // Coming back to the window (or from a popup) the form's own focus wins.
-                bool returning =
-                    reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-                if (returning && form_.ActiveControl()) {
-                    if (form_.ActiveControl() != control) ApplyFocus(form_.ActiveControl());
-                    break;
+                // Only the operator moves the focus (a click, Tab, a short cut). Where Qt
+                // moves it by itself (the window comes back, a popup closes, the window is
+                // minimized) the form's own focus stays; the window's first focus is taken
+                // when the form has none yet.
+                bool byOperator = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                                  reason == Qt::BacktabFocusReason ||
+                                  reason == Qt::ShortcutFocusReason;
+                if (!byOperator) {
+                    if (form_.ActiveControl()) {
+                        if (form_.ActiveControl() != control) ApplyFocus(form_.ActiveControl());
+                        break;
+                    }
+                    if (reason != Qt::ActiveWindowFocusReason) break;
                 }
                 form_.OperatorFocus(*control);
                 if (form_.ActiveControl() != control) ApplyFocus(form_.ActiveControl());

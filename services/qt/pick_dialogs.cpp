@@ -113,7 +113,7 @@ bool RunListPicker(QWidget* parent, TClientDataSet& table, const std::string& ke
     std::vector<std::string> rowKeys;
     for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
         table.PeekRecord(recNo, [&] {
-            std::string k = key.AsString();
+            std::string k = ListKeyOf(key.AsString());
             QList<QStandardItem*> items;
             for (TField* f : fields) {
                 auto* item = new QStandardItem(Q(f->DisplayText()));

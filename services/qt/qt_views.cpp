@@ -27,6 +27,8 @@ QPointer<QMdiArea>& ChosenArea() {
 }
 
 bool g_wait_cursor = false;
+// Posted work runs in this object's name, so that deleting it drops what is still queued.
+QObject* g_context = nullptr;
 
 }  // namespace
 
@@ -42,9 +44,10 @@ std::unique_ptr<TFormView> MakeQtView(TForm& form) {
 
 void InstallQtViews() {
     TApplication& app = Application();
+    if (!g_context) g_context = new QObject;
     app.SetViewFactory(MakeQtView);
     app.SetPoster([](std::function<void()> job) {
-        QMetaObject::invokeMethod(qApp, std::move(job), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(g_context, std::move(job), Qt::QueuedConnection);
     });
     app.OnCursorChanged = [](TCursor cursor) {
         if (cursor == TCursor::HourGlass && !g_wait_cursor) {
@@ -55,6 +58,19 @@ void InstallQtViews() {
             g_wait_cursor = false;
         }
     };
+}
+
+void UninstallQtViews() {
+    TApplication& app = Application();
+    app.ProcessReleases();
+    app.SetViewFactory(nullptr);
+    app.SetPoster(nullptr);
+    app.OnCursorChanged = nullptr;
+    if (g_wait_cursor && QCoreApplication::instance()) QGuiApplication::restoreOverrideCursor();
+    g_wait_cursor = false;
+    delete g_context;
+    g_context = nullptr;
+    Builders().clear();
 }
 
 void SetMdiArea(QMdiArea* area) {

@@ -18,6 +18,9 @@ class QMdiArea;
 namespace svc::ui {
 
 void InstallQtViews();
+// Takes them away again (the library that installed them is being unloaded): work still
+// posted is dropped, and the application's hooks forget this library.
+void UninstallQtViews();
 
 // A hand-made content for the forms of that name; the widgets must carry the names of
 // the controls they draw.

@@ -121,6 +121,10 @@ QWidget* BuildControl(TControl& control, QWidget* parent) {
     } else {
         w = new QWidget(parent);
     }
+    // Controls out of the tab order take the focus only when clicked.
+    if (auto* win = dynamic_cast<TWinControl*>(&control);
+        win && !win->TabStop && w->focusPolicy() != Qt::NoFocus)
+        w->setFocusPolicy(Qt::ClickFocus);
     w->setObjectName(Q(control.Name()));
     return w;
 }

@@ -42,14 +42,20 @@ TEST(RetornoTables, WeekdaysAreTheShortBrazilianNames) {
     }
 }
 
-TEST(RetornoTables, BoletoAmountShowsWithThousandsSeparators) {
+TEST(RetornoTables, BoletoShowsItsAmountWithSeparatorsAndItsDueDateWithoutMidnight) {
     TClientDataSet cds;
     DefineBoletReceber(cds);
     cds.CreateDataSet();
     cds.Append();
     cds.FieldByName("VRFINALBREC").SetFloat(1234.5);
+    cds.FieldByName("DTVENBOLREC").SetDateTime(svc::SysUtils::EncodeDate(2025, 2, 13));
     cds.Post();
     EXPECT_EQ(cds.FieldByName("VRFINALBREC").DisplayText(), "1.234,50");
+    EXPECT_EQ(cds.FieldByName("DTVENBOLREC").DisplayText(), "13/02/2025");
+    cds.Edit();
+    cds.FieldByName("DTVENBOLREC").SetString("13/02/2025 10:30");
+    cds.Post();
+    EXPECT_EQ(cds.FieldByName("DTVENBOLREC").DisplayText(), "13/02/2025 10:30:00");
 }
 
 TEST(RetornoTables, SituationColours) {

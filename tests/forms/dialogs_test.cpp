@@ -35,13 +35,15 @@ class LookupForm : public testing::TTestForm {
 
 TEST(ListText, KeysJoinedBySemicolonsAndSplitBackIntoValues) {
     EXPECT_EQ(JoinListText({}), "");
-    EXPECT_EQ(JoinListText({"DEMO", "GERENTE", " 12 "}), "DEMO;GERENTE; 12 ");
-    EXPECT_EQ(SplitListText("DEMO;GERENTE; 12 "), (Strings{"DEMO", "GERENTE", " 12 "}));
+    EXPECT_EQ(JoinListText({"DEMO", "GERENTE", "12"}), "DEMO;GERENTE;12");
+    EXPECT_EQ(SplitListText("DEMO;GERENTE; 12 "), (Strings{"DEMO", "GERENTE", "12"}));
+    EXPECT_EQ(SplitListText("01,02"), (Strings{"01", "02"}));
     EXPECT_EQ(SplitListText(""), Strings{});
     EXPECT_EQ(SplitListText(";;001;"), Strings{"001"});
+    EXPECT_EQ(ListKeyOf(" 001  "), "001");
     // A list text is only ever values: quotes and SQL stay inside one key.
     EXPECT_EQ(SplitListText("'1' OR '1'='1"), Strings{"'1' OR '1'='1"});
-    for (const char* bad : {"", "A;B", "A\nB"}) {
+    for (const char* bad : {"", "A;B", "A,B", "A\nB", " A"}) {
         EXPECT_FALSE(IsListKey(bad));
         EXPECT_THROW(JoinListText({bad}), std::invalid_argument);
     }

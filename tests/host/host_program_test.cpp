@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <filesystem>
+#include <regex>
 
 #include "host/host_options.h"
 #include "tests/host/demo_server.h"
@@ -47,6 +48,9 @@ TEST_F(HostProgram, LogsInOpensRetornoAndWritesAScreenshot) {
                     server->Password());
     ASSERT_EQ(run.ExitCode, host::ExitCode::Ok) << run.Output << "\nserver:\n" << server->Log();
     EXPECT_EQ(run.Output.find(server->Password()), std::string::npos) << "password in the log";
+    EXPECT_FALSE(std::regex_search(run.Output, std::regex("[0-9a-f]{64}"))) << "token in the log";
+    // The screen opened without complaint: nothing had to be answered for the operator.
+    EXPECT_EQ(run.Output.find("message shown:"), std::string::npos) << run.Output;
 
     ASSERT_TRUE(std::filesystem::exists(Shot()));
     EXPECT_GT(std::filesystem::file_size(Shot()), 10'000u);

@@ -95,6 +95,18 @@ TEST(MainWindow, IniProcOpensOneRetornoChildWindow) {
     MainWindow window(Module(), RETORNO_MODULE_FILE);
     QString shown;
     window.SetErrorReport([&](const QString& m) { shown = m; });
+    // Whatever the screen shows modally is noted and closed, so a fault fails the test
+    // instead of waiting forever.
+    QStringList modal;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            modal << (box ? box->text() : w->windowTitle());
+            w->close();
+        }
+    });
+    watch.start(20);
     window.show();
     ASSERT_TRUE(window.OpenRetorno()) << shown.toStdString();
     QApplication::processEvents();
@@ -108,6 +120,8 @@ TEST(MainWindow, IniProcOpensOneRetornoChildWindow) {
     QApplication::processEvents();
     EXPECT_EQ(window.OpenWindowTitles(), QStringList{"Retorno"});
     EXPECT_FALSE(window.MdiArea()->subWindowList().value(0)->isMinimized());
+
+    EXPECT_TRUE(modal.isEmpty()) << modal.join(" | ").toStdString();
 
     // Closing the host closes the screen with it.
     EXPECT_TRUE(window.close());

@@ -91,7 +91,7 @@ TEST_P(FilterTest, EachCriterionSelectsTheReturnsItNames) {
         {"zero number", {.number = "0000000000"}, "R1,R2"},
         {"number", {.number = "1"}, "R1"},
         {"customer", {.customers = "C0003"}, "R2"},
-        {"customers", {.customers = "'C0001','C0004'"}, "R1,R2"},
+        {"customers", {.customers = "C0001;C0004"}, "R1,R2"},
         {"documents", {.documentFrom = "63", .documentTo = "63"}, "R2"},
         {"documents up to", {.documentTo = "0000062"}, "R1"},
         {"issue dates", {.issueFrom = "2025-01-07", .issueTo = "2025-01-08"}, "R2"},

@@ -203,18 +203,16 @@ TEST(BankNumbers, AgencyAndAccountMatchAcrossZerosAndACheckDigit) {
     EXPECT_FALSE(SameBankNumber("", "13410"));
 }
 
-TEST(ListTexts, KeysAreSplitTrimmedAndUnquoted) {
+TEST(ListTexts, KeysAreTheListPickersAndTheirNumberIsBounded) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(SplitListText(""), V{});
-    EXPECT_EQ(SplitListText("  "), V{});
-    EXPECT_EQ(SplitListText("DEMO"), V{"DEMO"});
-    EXPECT_EQ(SplitListText("01;02; 03 ;;"), (V{"01", "02", "03"}));
-    EXPECT_EQ(SplitListText("'C0001','C0002'"), (V{"C0001", "C0002"}));
+    EXPECT_EQ(ListKeys(""), V{});
+    EXPECT_EQ(ListKeys("DEMO"), V{"DEMO"});
+    EXPECT_EQ(ListKeys("01;02;;03"), (V{"01", "02", "03"}));
     // Whatever it holds, a key is only a value.
-    EXPECT_EQ(SplitListText("x') OR ('1'='1"), (V{"x') OR ('1'='1"}));
+    EXPECT_EQ(ListKeys("x') OR ('1'='1"), (V{"x') OR ('1'='1"}));
     std::string many;
     for (std::size_t i = 0; i <= kMaxListKeys; ++i) many += std::to_string(i) + ";";
-    EXPECT_THROW(SplitListText(many), MethodFailure);
+    EXPECT_THROW(ListKeys(many), MethodFailure);
 }
 
 TEST(BankOccurrences, EntriesAreDescribedFromTheBanksTexts) {

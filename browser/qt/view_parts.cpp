@@ -1,0 +1,54 @@
+#include "browser/qt/view_parts.h"
+
+#include <QMenu>
+
+#include "services/forms/menu.h"
+#include "services/qt/qt_convert.h"
+#include "services/qt/widget_builder.h"
+
+namespace svc::ui::parts {
+
+namespace {
+
+void AddItem(TMenuItem& item, QMenu* menu) {
+    if (item.Items().empty()) {
+        menu->addAction(MenuText(item.Caption()))->setObjectName(Q(item.Name()));
+        return;
+    }
+    QMenu* sub = menu->addMenu(MenuText(item.Caption()));
+    sub->setObjectName(Q(item.Name()));
+    for (TMenuItem* child : item.Items()) AddItem(*child, sub);
+}
+
+}  // namespace
+
+QMenuBar* BuildMenuBar(TForm& form, QWidget* parent) {
+    auto* bar = new QMenuBar(parent);
+    bar->setObjectName("mnuPrincipal");
+    for (TMenuItem* item : form.MenuItems()) {
+        if (item->Items().empty()) {
+            bar->addAction(MenuText(item->Caption()))->setObjectName(Q(item->Name()));
+            continue;
+        }
+        QMenu* menu = bar->addMenu(MenuText(item->Caption()));
+        menu->setObjectName(Q(item->Name()));
+        for (TMenuItem* child : item->Items()) AddItem(*child, menu);
+    }
+    return bar;
+}
+
+QWidget* Widget(TControl& control, QWidget* parent, int width) {
+    QWidget* w = BuildControl(control, parent);
+    if (width > 0) w->setFixedWidth(width);
+    return w;
+}
+
+QHBoxLayout* Row(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stretch) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    for (QWidget* w : widgets) row->addWidget(w);
+    if (!stretch) row->addStretch(1);
+    return row;
+}
+
+}  // namespace svc::ui::parts
