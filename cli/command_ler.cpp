@@ -132,6 +132,18 @@ int RunLer(const LerOptions& o) {
     Cli_rec00202::frmImportaCNAB = &form;
 
     form.boConfirma = true;
+    // As the import form reads: the tables hold their notifications meanwhile.
+    struct Quiet {
+        TfrmImportaCNAB& f;
+        explicit Quiet(TfrmImportaCNAB& form) : f(form) {
+            f.cdsRetorno.DisableControls();
+            f.cdsErro.DisableControls();
+        }
+        ~Quiet() {
+            f.cdsErro.EnableControls();
+            f.cdsRetorno.EnableControls();
+        }
+    } quiet(form);
     try {
         entry->Run(tipo == 0);
     } catch (...) {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
+
+#include "services/settings/settings.h"
 
 namespace cli {
 
@@ -28,6 +31,28 @@ struct LogOptions {
 };
 CLI::App* AddLog(CLI::App& app, LogOptions& options);
 int RunLog(const LogOptions& options);
+
+// retorno importar: the import form's whole workflow, file after file.
+struct ImportarOptions {
+    std::string banco;
+    std::string empresa;
+    std::vector<std::string> arquivos;
+    std::string tipo;  // "cobranca" / "desconto" / empty
+    bool confirmar = false;
+    bool log = false;
+    std::string servidor;  // empty: the server in this process
+    std::string operador;
+};
+CLI::App* AddImportar(CLI::App& app, ImportarOptions& options, svc::TSettings& settings);
+int RunImportar(const ImportarOptions& options, const svc::TSettings& settings);
+
+// retorno gerar-demo: the demo return file of a bank.
+struct GerarDemoOptions {
+    std::string banco;
+    std::string arquivo;
+};
+CLI::App* AddGerarDemo(CLI::App& app, GerarDemoOptions& options);
+int RunGerarDemo(const GerarDemoOptions& options);
 
 // A failure the command reports on stderr before it ends with exit code 1.
 int Fail(const std::string& message);

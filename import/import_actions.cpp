@@ -63,7 +63,7 @@ void TfrmImportaCNAB::sbtGeraLogClick() {
     if (View().MessageDlg(question, svc::TMsgDlgType::Confirmation, svc::mbYes | svc::mbNo, 0) !=
         svc::TModalResult::Yes)
         return;
-    WriteLogFiles(stamp);
+    lastLogFiles = WriteLogFiles(stamp);
 }
 
 void TfrmImportaCNAB::sbtProcurarClick() {

@@ -74,25 +74,37 @@ TfrmImportaCNAB::TfrmImportaCNAB() : TfrmRotiGeral("frmImportaCNAB") {
     dtsRetorno.SetDataSet(&cdsRetorno);
     dtsErro.SetDataSet(&cdsErro);
     dbgBoleto.DataSource = &dtsRetorno;
-    dbgBoleto.AddColumn("CDLINHA");
-    dbgBoleto.AddColumn("IDSITUCNABR");
-    dbgBoleto.AddColumn("VRNOMINAL", {}, TAlignment::Right).Alignment = TAlignment::Right;
-    dbgBoleto.AddColumn("DTVENCIMENTO");
-    dbgBoleto.AddColumn("VRACRESCIMO").Alignment = TAlignment::Right;
-    dbgBoleto.AddColumn("VRDESCONTO").Alignment = TAlignment::Right;
-    dbgBoleto.AddColumn("VRTXCART", {}, TAlignment::Right).Alignment = TAlignment::Right;
-    dbgBoleto.AddColumn("DTPAGAMENTO");
-    dbgBoleto.AddColumn("VRPAGO", {}, TAlignment::Right).Alignment = TAlignment::Right;
-    dbgBoleto.AddColumn("NOSSONUMERO");
-    dbgBoleto.AddColumn("NRLANBOLREC");
-    dbgBoleto.AddColumn("NMRAZSOCCLIE");
-    dbgBoleto.AddColumn("VRFINALBREC", {}, TAlignment::Right).Alignment = TAlignment::Right;
+    // Columns in the grid's order, with the widths they start with.
+    struct ColumnDef {
+        const char* field;
+        int width;
+        bool amount;
+        bool titleRight;
+    };
+    for (const ColumnDef& c : {ColumnDef{"CDLINHA", 48, false, false},
+                               {"IDSITUCNABR", 90, false, false},
+                               {"VRNOMINAL", 100, true, true},
+                               {"DTVENCIMENTO", 140, false, false},
+                               {"VRACRESCIMO", 95, true, false},
+                               {"VRDESCONTO", 90, true, false},
+                               {"VRTXCART", 95, true, true},
+                               {"DTPAGAMENTO", 140, false, false},
+                               {"VRPAGO", 90, true, true},
+                               {"NOSSONUMERO", 100, false, false},
+                               {"NRLANBOLREC", 100, false, false},
+                               {"NMRAZSOCCLIE", 240, false, false},
+                               {"VRFINALBREC", 110, true, true}}) {
+        svc::TColumn& column =
+            dbgBoleto.AddColumn(c.field, {}, c.titleRight ? TAlignment::Right : TAlignment::Left);
+        if (c.amount) column.Alignment = TAlignment::Right;
+        column.Width = c.width;
+    }
     dbgBoleto.Sortable = true;
     dbgBoleto.OnDrawColumnCell = [this](const svc::TDBGrid&, svc::TCellDraw& cell) {
         dbgBoletoDrawColumnCell(cell);
     };
     dbgErro.DataSource = &dtsErro;
-    dbgErro.AddColumn("CDLINHA");
+    dbgErro.AddColumn("CDLINHA").Width = 48;
     dbgErro.AddColumn("DESCRICAO");
     for (svc::TDBGrid* grid : {&dbgBoleto, &dbgErro}) {
         grid->ReadOnly = true;

@@ -73,6 +73,8 @@ class TfrmImportaCNAB : public svc::TfrmRotiGeral, public ImportStaging {
     svc::TNetConnection& Net() const;
 
     bool boPrimeiraAtivacao = false;
+    // The log files the last "Gerar Log" wrote; empty until then.
+    LogFiles lastLogFiles;
 
     // Lifetime.
     void FormCreate() override;

@@ -1,0 +1,204 @@
+// retorno importar: the import form's whole workflow without a screen, file after file:
+// the bank and the file chosen as the operator does, the reading and the server's
+// validation on leaving the selection panel, the result, the log files and the
+// confirmation.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/console_view.h"
+#include "cli/dataset_output.h"
+#include "cli/server_session.h"
+#include "import/import_form.h"
+#include "services/forms/application.h"
+#include "services/util/consiste.h"
+
+namespace cli {
+
+using Cli_rec00202::TfrmImportaCNAB;
+
+CLI::App* AddImportar(CLI::App& app, ImportarOptions& o, svc::TSettings& settings) {
+    CLI::App* cmd = app.add_subcommand(
+        "importar",
+        "Importa arquivos de retorno como a tela de importação: lê, valida no servidor, "
+        "mostra o resultado e, com --confirmar, importa e baixa os boletos");
+    cmd->add_option("--banco", o.banco, "Código do banco")->required();
+    cmd->add_option("--empresa", o.empresa, "Código da empresa")->required();
+    cmd->add_option("arquivos", o.arquivos, "Arquivos de retorno")->required();
+    cmd->add_option("--tipo", o.tipo, "Tipo de Retorno (bancos 237 e 069)")
+        ->check(CLI::IsMember({"cobranca", "desconto"}));
+    cmd->add_flag("--confirmar", o.confirmar, "Importa o retorno (baixa os boletos aceitos)");
+    cmd->add_flag("--log", o.log, "Grava os arquivos de log ao lado de cada arquivo de retorno");
+    cmd->add_option("--servidor", o.servidor,
+                    "Servidor de aplicação (host ou http(s)://host:porta); sem ele o servidor "
+                    "roda neste processo sobre o banco das configurações, criado com os dados "
+                    "de demonstração quando ainda não existe");
+    cmd->add_option("--operador", o.operador,
+                    "Operador (padrão DEMO); a senha vem de "
+                    "RETORNO_PASSWORD ou da entrada padrão");
+    settings.BindFlags(*cmd, {"database.url", "server.port", "tls.ca"},
+                       {{"database.url", "--database"}});
+    return cmd;
+}
+
+namespace {
+
+struct FileResult {
+    bool read = false;       // read and validated
+    bool confirmed = false;  // imported
+    int boletos = 0, accepted = 0, settled = 0, errors = 0;
+};
+
+void PrintBoletos(TfrmImportaCNAB& f) {
+    const std::vector<svc::TColumn> grid = f.dbgBoleto.EffectiveColumns();
+    std::vector<Column> columns;
+    for (const svc::TColumn& c : grid)
+        columns.push_back({f.dbgBoleto.TitleOf(c), c.Alignment == svc::TAlignment::Right});
+    columns.push_back({"Aceito"});
+    std::vector<std::vector<std::string>> rows;
+    auto& r = f.cdsRetorno;
+    for (int rec = 1; rec <= r.RecordCount(); ++rec)
+        r.PeekRecord(rec, [&] {
+            std::vector<std::string> row;
+            for (const svc::TColumn& c : grid)
+                row.push_back(r.FieldByName(c.FieldName).DisplayText());
+            row.push_back(r.FieldByName("SITUACAO").AsStringView() == "S" ? "Sim" : "Não");
+            rows.push_back(std::move(row));
+        });
+    std::printf("Boletos: %zu\n", rows.size());
+    PrintTable(stdout, columns, rows);
+}
+
+void PrintErrors(TfrmImportaCNAB& f) {
+    auto& e = f.cdsErro;
+    const bool filtered = e.Filtered();
+    e.SetFiltered(false);
+    std::vector<std::vector<std::string>> rows;
+    for (int rec = 1; rec <= e.RecordCount(); ++rec)
+        e.PeekRecord(rec, [&] {
+            rows.push_back({e.FieldByName("CDLINHA").DisplayText(),
+                            e.FieldByName("DESCRICAO").AsString(),
+                            e.FieldByName("CDGERAL").AsStringView() == "S" ? "Geral" : ""});
+        });
+    e.SetFiltered(filtered);
+    std::printf("\nOcorrências do Arquivo: %zu\n", rows.size());
+    if (!rows.empty()) PrintTable(stdout, {{"Linha"}, {"Observação"}, {""}}, rows);
+}
+
+void Count(TfrmImportaCNAB& f, FileResult& result) {
+    auto& r = f.cdsRetorno;
+    result.boletos = r.RecordCount();
+    for (int rec = 1; rec <= r.RecordCount(); ++rec)
+        r.PeekRecord(rec, [&] {
+            if (r.FieldByName("SITUACAO").AsStringView() != "S") return;
+            ++result.accepted;
+            if (r.FieldByName("IDSITUCNABR").AsStringView() == "90") ++result.settled;
+        });
+    auto& e = f.cdsErro;
+    const bool filtered = e.Filtered();
+    e.SetFiltered(false);
+    result.errors = e.RecordCount();
+    e.SetFiltered(filtered);
+}
+
+// Everything the operator does with one file, while the form is shown.
+void Work(TfrmImportaCNAB& f, TConsoleView& view, const ImportarOptions& o, ServerSession& session,
+          const std::string& path, FileResult& result) {
+    auto failed = [&] { return !view.Errors.empty(); };
+    f.Conexao = &session.Net();
+    f.OperatorText(f.medCdBanco, o.banco);
+    f.OperatorFocus(f.medArquivo);
+    if (failed()) return;
+    if (!o.tipo.empty()) f.OperatorSelect(f.cbbTpRemessa, o.tipo == "cobranca" ? 0 : 1);
+    // The full path, as the file dialog gives it: the return keeps it.
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    f.OperatorText(f.medArquivo, ec ? path : full.lexically_normal().string());
+    f.OperatorFocus(f.dbgBoleto);
+    if (failed() || f.ActiveControl() != &f.dbgBoleto) return;
+    result.read = true;
+
+    std::printf("Arquivo: %s\nBanco: %s %s   Empresa: %s %s\n", f.medArquivo.Text().c_str(),
+                f.medCdBanco.Text().c_str(), f.medNmBanco.Text().c_str(),
+                f.medCdEmpresa.Text().c_str(), f.edtNmEmpresa.Text().c_str());
+    if (!f.boConfirma) std::printf("%s\n", f.Msg("BANCO_INV").c_str());
+    PrintBoletos(f);
+    PrintErrors(f);
+    Count(f, result);
+
+    if (o.log) {
+        if (f.sbtGeraLog.Enabled()) {
+            f.OperatorClick(f.sbtGeraLog);
+            if (failed()) return;
+            std::printf("\nLogs: %s\n      %s\n", f.lastLogFiles.retorno.c_str(),
+                        f.lastLogFiles.ocorrencia.c_str());
+        } else {
+            std::printf("\nLogs não gravados: a confirmação não é permitida para este arquivo.\n");
+        }
+    }
+    if (o.confirmar) {
+        if (!f.sbtConfirma.Enabled()) {
+            view.Errors.push_back("Importação não permitida: " + f.Msg("BANCO_INV"));
+            return;
+        }
+        const std::size_t before = view.Messages.size();
+        f.OperatorClick(f.sbtConfirma);
+        if (failed()) return;
+        result.confirmed = true;
+        if (view.Messages.size() > before) std::printf("\n%s\n", view.Messages.back().c_str());
+    }
+}
+
+}  // namespace
+
+int RunImportar(const ImportarOptions& o, const svc::TSettings& settings) {
+    SessionOptions session;
+    session.servidor = o.servidor;
+    session.operador = o.operador.empty() ? "DEMO" : o.operador;
+    session.empresa = svc::Consiste::Ajusta(o.empresa, 2);
+    ServerSession server(settings, session, std::cerr);
+
+    std::FILE* progress = ::isatty(STDERR_FILENO) ? stderr : nullptr;
+    FileResult total;
+    int failures = 0;
+    for (const std::string& path : o.arquivos) {
+        FileResult result;
+        TConsoleView* view = nullptr;
+        svc::Application().SetViewFactory([&](svc::TForm& form) {
+            auto made = std::make_unique<TConsoleView>(form, progress);
+            view = made.get();
+            made->OnModal = [&, raw = made.get()](svc::TForm& shown) {
+                Work(dynamic_cast<TfrmImportaCNAB&>(shown), *raw, o, server, path, result);
+                for (const std::string& error : raw->Errors)
+                    std::fprintf(stderr, "retorno: %s: %s\n", path.c_str(), error.c_str());
+            };
+            return made;
+        });
+        Cli_rec00202::CriaImportaCNAB(session.empresa, server.CompanyName(), "");
+        svc::Application().SetViewFactory(nullptr);
+
+        const bool ok = result.read && (!o.confirmar || result.confirmed) && view != nullptr;
+        if (!ok) ++failures;
+        const int settled = result.confirmed ? result.settled : 0;
+        if (result.read)
+            std::printf("\nResumo: %d boletos lidos, %d aceitos, %d baixados, %d ocorrências%s\n\n",
+                        result.boletos, result.accepted, settled, result.errors,
+                        o.confirmar ? "" : " (sem --confirmar nada foi importado)");
+        total.boletos += result.boletos;
+        total.accepted += result.accepted;
+        total.settled += settled;
+        total.errors += result.errors;
+    }
+    if (o.arquivos.size() > 1)
+        std::printf(
+            "Total de %zu arquivos (%d com falha): %d boletos lidos, %d aceitos, %d "
+            "baixados, %d ocorrências\n",
+            o.arquivos.size(), failures, total.boletos, total.accepted, total.settled,
+            total.errors);
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace cli

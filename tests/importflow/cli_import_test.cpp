@@ -1,0 +1,180 @@
+// `retorno importar` as a scheduled job runs it: on a fresh machine (the server in the
+// process, the embedded database created with the demo data), and against a running
+// server it logs in to.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "server/methods/register_methods.h"
+#include "server/rpc/call_log.h"
+#include "server/rpc/dispatcher.h"
+#include "server/rpc/method_registry.h"
+#include "server/rpc/rpc_server.h"
+#include "server/rpc/session_table.h"
+#include "server/storage/init_database.h"
+#include "server/storage/operator_directory_db.h"
+#include "services/db/database.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+#include "tools/itau_demo.h"
+#include "tools/itau_lines.h"
+
+namespace importflow {
+namespace {
+
+using testsupport::ProcessResult;
+using testsupport::RunProcess;
+
+class CliImport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("XDG_DATA_HOME", (dir.Path() / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir.Path() / "config").c_str(), 1);
+        ::unsetenv("RETORNO_DATABASE_URL");
+        ::unsetenv("RETORNO_CONFIG");
+    }
+    ProcessResult Retorno(std::vector<std::string> args) {
+        args.insert(args.begin(), RETORNO_CLI);
+        return RunProcess(args);
+    }
+    std::string Demo() {
+        const std::string path = dir.File("CN140325.RET").string();
+        ProcessResult made = Retorno({"gerar-demo", "--banco", "341", path});
+        EXPECT_EQ(made.exitCode, 0) << made.output;
+        return path;
+    }
+    std::string Embedded() const {
+        return (dir.Path() / "data" / "retorno" / "retorno.db").string();
+    }
+    std::string DbText(const std::string& file, const std::string& sql) {
+        auto db = svc::db::Open("sqlite:" + file);
+        return db->QueryText(sql).value_or("");
+    }
+
+    testsupport::TempDir dir{"retorno-cli-import"};
+};
+
+TEST_F(CliImport, FreshMachineImportsTheDemoFileOnTheEmbeddedDatabase) {
+    const std::string file = Demo();
+    ASSERT_FALSE(std::filesystem::exists(Embedded()));
+    ProcessResult run =
+        Retorno({"importar", "--banco", "341", "--empresa", "1", file, "--log", "--confirmar"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("banco de demonstração criado em " + Embedded()), std::string::npos);
+    EXPECT_NE(run.output.find("O arquivo CNAB foi importado com sucesso"), std::string::npos);
+    EXPECT_NE(run.output.find("Resumo: 8 boletos lidos, 7 aceitos, 4 baixados, 3 ocorrências"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("0009   Boleto não encontrado no sistema"), std::string::npos);
+    int logs = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        logs += entry.path().extension() == ".cds";
+    EXPECT_EQ(logs, 2);
+    EXPECT_EQ(DbText(Embedded(), "SELECT COUNT(*) FROM BOLETOREC WHERE IDSITUCNABR = '90'"), "4");
+    EXPECT_EQ(DbText(Embedded(), "SELECT DSARQCNABREC FROM CNABREC"), file);
+
+    // Once imported, the same content is refused line by line and nothing more is settled.
+    ProcessResult again = Retorno({"importar", "--banco", "341", "--empresa", "01", file});
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_NE(again.output.find("já foi importado"), std::string::npos);
+    EXPECT_NE(again.output.find("0 aceitos, 0 baixados"), std::string::npos);
+}
+
+TEST_F(CliImport, FilesThatCannotBeImportedFailTheRunAndSayWhy) {
+    const std::string file = Demo();
+    const std::string other = dir.File("OUTRO.RET").string();
+    cnabgen::WriteFile(other, cnabgen::File({cnabgen::ItauHeader("237"), cnabgen::ItauDetail(),
+                                             cnabgen::ItauTrailer()}));
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    for (const Case& c : {
+             Case{{"--banco", "077", "--empresa", "01", file},
+                  "Retorno não está disponível para o banco informado."},
+             Case{{"--banco", "341", "--empresa", "01", dir.File("nada.ret").string()},
+                  "Arquivo não existe."},
+             Case{{"--banco", "341", "--empresa", "01", other, "--confirmar"},
+                  "Importação não permitida"},
+             Case{{"--banco", "341", "--empresa", "02", file},
+                  "o operador DEMO não pode trabalhar na empresa 02"},
+         }) {
+        std::vector<std::string> args{"importar"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProcessResult run = Retorno(args);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+    // Nothing was imported by any of them.
+    EXPECT_EQ(DbText(Embedded(), "SELECT COUNT(*) FROM CNABREC"), "0");
+}
+
+// A server on loopback over its own demo database whose operators have a known password.
+class LoopbackServer {
+  public:
+    explicit LoopbackServer(const std::filesystem::path& file) : url_("sqlite:" + file.string()) {
+        using namespace retorno_server;
+        storage::InitOptions init;
+        init.demo = true;
+        init.demoOptions.operatorPassword = kPassword;
+        storage::InitDatabase(url_, init);
+        methods::RegisterServerMethods(registry_, url_);
+        directory_ = std::make_unique<storage::DbOperatorDirectory>(url_);
+        dispatcher_ = std::make_unique<rpc::Dispatcher>(registry_, *directory_, sessions_, log_,
+                                                        "REC00200.rdmRetornoCNAB");
+        server_ = std::make_unique<rpc::RpcServer>(rpc::RpcServerOptions{}, *dispatcher_);
+        port_ = server_->Start();
+    }
+    ~LoopbackServer() { server_->Stop(); }
+    static constexpr const char* kPassword = "Senha-Do-Teste-81";
+    int Port() const { return port_; }
+
+  private:
+    std::string url_;
+    std::ostringstream logText_;
+    retorno_server::rpc::CallLog log_{logText_, retorno_server::rpc::LogLevel::Off};
+    retorno_server::rpc::MethodRegistry registry_;
+    std::unique_ptr<retorno_server::storage::DbOperatorDirectory> directory_;
+    retorno_server::rpc::SessionTable sessions_{std::chrono::minutes(5)};
+    std::unique_ptr<retorno_server::rpc::Dispatcher> dispatcher_;
+    std::unique_ptr<retorno_server::rpc::RpcServer> server_;
+    int port_ = 0;
+};
+
+TEST_F(CliImport, RunningServerIsReachedWithALogin) {
+    const std::string file = Demo();
+    const auto serverDb = dir.File("servidor.db");
+    LoopbackServer server(serverDb);
+    // The lookups read the server's database, as the settings name it.
+    ::setenv("RETORNO_DATABASE_URL", ("sqlite:" + serverDb.string()).c_str(), 1);
+    const std::vector<std::string> args{"importar",
+                                        "--banco",
+                                        "341",
+                                        "--empresa",
+                                        "01",
+                                        file,
+                                        "--confirmar",
+                                        "--servidor",
+                                        "127.0.0.1",
+                                        "--server-port",
+                                        std::to_string(server.Port())};
+
+    ::setenv("RETORNO_PASSWORD", "errada", 1);
+    ProcessResult refused = Retorno(args);
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_EQ(DbText(serverDb.string(), "SELECT COUNT(*) FROM CNABREC"), "0");
+
+    ::setenv("RETORNO_PASSWORD", LoopbackServer::kPassword, 1);
+    ProcessResult run = Retorno(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("4 baixados"), std::string::npos) << run.output;
+    EXPECT_EQ(DbText(serverDb.string(), "SELECT COUNT(*) FROM BOLETOREC WHERE IDSITUCNABR = '90'"),
+              "4");
+    // Nothing of the embedded default was touched.
+    EXPECT_FALSE(std::filesystem::exists(Embedded()));
+}
+
+}  // namespace
+}  // namespace importflow

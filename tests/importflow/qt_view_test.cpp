@@ -1,0 +1,199 @@
+// The import form's Qt view with real widgets (offscreen): bound to the form logic, it
+// shows a read file with its colour-coded situations; the picture goes to the docs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "import/import_form.h"
+#include "import/qt/importa_cnab_view.h"
+#include "services/forms/application.h"
+#include "services/qt/dataset_model.h"
+#include "services/qt/form_binder.h"
+#include "services/qt/qt_form_view.h"
+#include "services/qt/qt_views.h"
+#include "tests/browser/demo_server.h"
+#include "tests/support/temp_dir.h"
+#include "tools/itau_demo.h"
+
+namespace importflow {
+namespace {
+
+class ImportView : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server = std::make_unique<browsertest::DemoServer>();
+        net.Host = "127.0.0.1";
+        net.Port = server->Port();
+        net.SetSessionToken(svc::Morvala::SessionToken());
+        svc::ui::InstallQtViews();
+        Cli_rec00202::RegisterImportaCNABView();
+        form = svc::Application().CreateForm<Cli_rec00202::TfrmImportaCNAB>();
+        Cli_rec00202::frmImportaCNAB = form;
+        Cli_rec00202::boIdCriado = true;
+        form->Conexao = &net;
+        form->medCdEmpresa.SetText("01");
+        form->edtNmEmpresa.SetText("Empresa Demonstração Ltda");
+        form->panProgresso.SetVisible(false);  // as the module shows it
+        view = dynamic_cast<svc::ui::TQtFormView*>(&form->View());
+        ASSERT_NE(view, nullptr);
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->Window()));
+        view->Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view->Window()));
+    }
+    void TearDown() override {
+        if (Cli_rec00202::boIdCriado) svc::Application().Free(form);
+        Cli_rec00202::Initialization();
+        svc::Application().SetViewFactory(nullptr);
+        server.reset();
+    }
+    template <class W>
+    W* Widget(const char* name) {
+        auto* w = view->Content()->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // The operator types into the widgets and tabs on; leaving the file for the grid reads.
+    void ReadDemoFile() {
+        // A path that reads the same in every run: the picture of the screen shows it.
+        const auto folder = std::filesystem::temp_directory_path() / "retorno";
+        std::filesystem::create_directories(folder);
+        const std::string path = (folder / "CN140325.RET").string();
+        cnabgen::WriteFile(path, cnabgen::ItauDemoReturn());
+        auto* banco = Widget<QLineEdit>("medCdBanco");
+        banco->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(banco, "341");
+        auto* arquivo = Widget<QLineEdit>("medArquivo");
+        arquivo->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(arquivo, QString::fromStdString(path));
+        Widget<QTableView>("dbgBoleto")->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<browsertest::DemoServer> server;
+    svc::TNetConnection net{"netTeste"};
+    Cli_rec00202::TfrmImportaCNAB* form = nullptr;
+    svc::ui::TQtFormView* view = nullptr;
+    testsupport::TempDir dir{"retorno-importview"};
+};
+
+TEST_F(ImportView, ShowsAReadFileWithItsSituationColours) {
+    EXPECT_EQ(view->Window()->windowTitle(), "Importar Retorno CNAB");
+    EXPECT_TRUE(Widget<QLineEdit>("medCdBanco")->hasFocus());
+    EXPECT_FALSE(Widget<QToolButton>("sbtConfirma")->isEnabled());
+    ReadDemoFile();
+
+    EXPECT_EQ(form->medCdBanco.Text(), "341");
+    EXPECT_EQ(Widget<QLineEdit>("medNmBanco")->text(), "Itaú");
+    EXPECT_FALSE(Widget<QComboBox>("cbbTpRemessa")->isEnabled());
+    EXPECT_EQ(form->ActiveControl(), &form->dbgBoleto);
+    EXPECT_TRUE(Widget<QToolButton>("sbtConfirma")->isEnabled());
+    EXPECT_EQ(Widget<QToolButton>("sbtConfirma")->toolTip(), "Importar CNAB");
+    EXPECT_TRUE(Widget<QToolButton>("sbtGeraLog")->isEnabled());
+    EXPECT_EQ(Widget<QToolButton>("sbtGeraLog")->toolTip(), "Gerar Log");
+    EXPECT_TRUE(Widget<QToolButton>("sbtProcurar")->isEnabled());
+    EXPECT_TRUE(Widget<QFrame>("panProgresso")->isHidden());
+
+    auto* grid = Widget<QTableView>("dbgBoleto");
+    auto* model = view->Binder().ModelOf(form->dbgBoleto);
+    ASSERT_NE(model, nullptr);
+    model->Flush();
+    ASSERT_EQ(model->rowCount(), 8);
+    // Columns in the grid's order, titles from the labels, amounts' titles on the right.
+    const QStringList titles = {"Linha",          "Situação",     "Valor Nominal", "Dt. Vencimento",
+                                "Vr. Acréscimo",  "Vr. Desconto", "Taxa Cartório", "Dt. Pagamento",
+                                "Valor Pago",     "Nosso Número", "Nº Documento",  "Razão Social",
+                                "Valor do Boleto"};
+    ASSERT_EQ(model->columnCount(), titles.size());
+    for (int c = 0; c < titles.size(); ++c) {
+        EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles[c]);
+        const bool right = titles[c] == "Valor Nominal" || titles[c] == "Taxa Cartório" ||
+                           titles[c] == "Valor Pago" || titles[c] == "Valor do Boleto";
+        const int alignment = model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
+        EXPECT_EQ((alignment & Qt::AlignRight) != 0, right) << titles[c].toStdString();
+    }
+    // Situations in their colours: liquidado green, agendado olive, rejeitado red.
+    auto situation = [&](int row) { return model->index(row, 1); };
+    auto color = [&](const QModelIndex& index) {
+        return model->data(index, Qt::ForegroundRole).value<QColor>();
+    };
+    EXPECT_EQ(model->data(situation(0), Qt::DisplayRole).toString(), "Liquidado");
+    EXPECT_EQ(color(situation(0)), QColor(0, 128, 0));
+    EXPECT_EQ(model->data(situation(3), Qt::DisplayRole).toString(), "Agendado");
+    EXPECT_EQ(color(situation(3)), QColor(128, 128, 0));
+    EXPECT_EQ(model->data(situation(4), Qt::DisplayRole).toString(), "Rejeitado");
+    EXPECT_EQ(color(situation(4)), QColor(255, 0, 0));
+    EXPECT_FALSE(color(model->index(0, 0)).isValid());
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), "0002");
+
+    // The error grid sits under its caption bar, below a splitter; choosing the rejected
+    // line shows its two occurrences.
+    auto* splitter = Widget<QSplitter>("splOcorrencias");
+    ASSERT_EQ(splitter->count(), 2);
+    EXPECT_EQ(splitter->widget(1)->objectName(), "panOcorrencias");
+    EXPECT_EQ(Widget<QLabel>("lblOcorrencias")->text(), "Ocorrências do Arquivo");
+    grid->selectRow(4);
+    QApplication::processEvents();
+    EXPECT_EQ(form->cdsRetorno.FieldByName("CDLINHA").AsString(), "0000000006");
+    auto* errors = view->Binder().ModelOf(form->dbgErro);
+    errors->Flush();
+    EXPECT_EQ(errors->rowCount(), 2);
+
+    // The picture of the screen for the docs, standing on the line the server knows nothing of.
+    grid->selectRow(7);
+    QApplication::processEvents();
+    model->Flush();
+    errors->Flush();
+    const QImage shot = view->Window()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const std::filesystem::path docs = RETORNO_DOCS_DIR;
+    std::filesystem::create_directories(docs);
+    ASSERT_TRUE(shot.save(QString::fromStdString((docs / "importa-cnab.png").string())));
+}
+
+TEST_F(ImportView, FileButtonOpensTheDialogWithTheThreeFilters) {
+    // The dialog is modal: read it as it comes up, then cancel it.
+    QStringList filters;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            filters = dialog->nameFilters();
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    Widget<QToolButton>("btnArquivo")->click();
+    EXPECT_EQ(title, "Abrir");
+    EXPECT_EQ(filters, (QStringList{"Arquivos Retorno (*.ret)", "Arquivos Texto (*.txt)",
+                                    "Todos os Arquivos (*.*)"}));
+    EXPECT_EQ(form->ActiveControl(), &form->medArquivo);
+    view->Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->Window()));
+    EXPECT_TRUE(Widget<QLineEdit>("medArquivo")->hasFocus());
+}
+
+}  // namespace
+}  // namespace importflow
+
+int main(int argc, char** argv) {
+    // Widgets without a display, also when the test list is read at build time.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
