@@ -1,12 +1,13 @@
 // The toolbar's actions: Include (an import), Verify and Filter (the filter form), Search.
 #include "browser/retorno_form.h"
 #include "filter/filtro_form.h"
+#include "import/import_form.h"
 #include "services/forms/dialogs.h"
 
 namespace Cli_rec00200 {
 
 void TfrmRetornoCNAB::sbtIncluirClick() {
-    if (CriaImportaCNAB) CriaImportaCNAB(medCdEmpresa.Text(), edtNmEmpresa.Text(), "");
+    Cli_rec00202::CriaImportaCNAB(medCdEmpresa.Text(), edtNmEmpresa.Text(), "");
     // Whatever the import did, even when it was cancelled, the lists are read again.
     Cli_rec00201::CriaFiltroRetornoCNAB("ESCONDE_FILTRO");
     Atualiza_Boletos();

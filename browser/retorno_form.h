@@ -5,7 +5,6 @@
 // use.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "services/data/dataset.h"
@@ -69,12 +68,6 @@ class TfrmRetornoCNAB : public svc::TfrmPadrao {
     svc::TSpeedButton sbtCancelaRetorno{*this, "sbtCancelaRetorno", &panBotoes, "Cancelar boleto"};
     svc::TMenuItem mnuFiltro{*this, "mnuFiltro", &mnuRegistro, "&Filtrar", "Ctrl+L"};
     svc::TMenuItem mnuBoletos{*this, "mnuBoletos", &mnuPaginas, "&Boletos"};
-
-    // How Include opens the import form modally: CriaImportaCNAB of the import unit.
-    // Returns once the import form has closed.
-    std::function<void(const std::string& cdEmpresa, const std::string& nmEmpresa,
-                       const std::string& nrInsJurEmpr)>
-        CriaImportaCNAB;
 
     // Lifetime.
     void FormCreate() override;

@@ -79,6 +79,7 @@ QWidget* BuildRetornoView(svc::TForm& base) {
 
     auto* tabs = new QTabWidget(root);
     tabs->setObjectName(Q(f.pgcPadrao.Name()));
+    FocusTabsOnClick(tabs);
     for (svc::TTabSheet* sheet : f.pgcPadrao.Pages()) {
         QWidget* page = Page(*sheet, tabs);
         if (sheet == &f.tshFolhaDados) {

@@ -4,10 +4,9 @@ namespace Cli_rec00200 {
 
 void TCellColourDelegate::initStyleOption(QStyleOptionViewItem* option,
                                           const QModelIndex& index) const {
+    // The base puts the cell's colour into the text colour; the selected row keeps it.
     QStyledItemDelegate::initStyleOption(option, index);
-    const QVariant colour = index.data(Qt::ForegroundRole);
-    if (colour.canConvert<QColor>() && colour.value<QColor>().isValid())
-        option->palette.setColor(QPalette::HighlightedText, colour.value<QColor>());
+    option->palette.setColor(QPalette::HighlightedText, option->palette.color(QPalette::Text));
 }
 
 void KeepCellColours(QTableView* grid) {

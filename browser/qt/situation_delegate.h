@@ -1,5 +1,6 @@
 // Draws a grid's cells in the colour their draw handler gave them also on the selected
-// row, which gets a light highlight so the colours stay readable.
+// row, which gets a light highlight so the colours stay readable. (No QVariant colour
+// conversions here: their template statics would keep the module from unloading.)
 #pragma once
 
 #include <QStyledItemDelegate>

@@ -1,6 +1,7 @@
 #include "browser/qt/view_parts.h"
 
 #include <QMenu>
+#include <QTabBar>
 
 #include "services/forms/menu.h"
 #include "services/qt/qt_convert.h"
@@ -41,6 +42,10 @@ QWidget* Widget(TControl& control, QWidget* parent, int width) {
     QWidget* w = BuildControl(control, parent);
     if (width > 0) w->setFixedWidth(width);
     return w;
+}
+
+void FocusTabsOnClick(QTabWidget* tabs) {
+    tabs->tabBar()->setFocusPolicy(Qt::StrongFocus);
 }
 
 QHBoxLayout* Row(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stretch) {

@@ -54,6 +54,7 @@ QWidget* BuildFiltroView(svc::TForm& base) {
 
     auto* tabs = new QTabWidget(root);
     tabs->setObjectName(Q(f.pgcFiltro.Name()));
+    FocusTabsOnClick(tabs);
     QWidget* retorno = Page(f.tshRetorno, tabs);
     auto* r = new QVBoxLayout(retorno);
     r->addWidget(Group(f.grpDtRetorno, retorno,

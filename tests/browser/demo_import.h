@@ -1,6 +1,6 @@
-// Imports a small return of Itaú (bank 341) for company "01" through the server's
-// validation and import, as the import form does after reading a file: one staged record
-// per boleto line, validated, then confirmed.
+// Imports a small Itaú (bank 341) return for company "01" as the operator does: the file
+// is built by the CNAB line generator from field positions, and the import form reads
+// it, has the server validate it and confirms it.
 #pragma once
 
 #include <string>
@@ -11,19 +11,19 @@
 namespace browsertest {
 
 struct DemoLine {
-    int boleto;               // demo boleto n (its our number is n with 8 digits)
-    std::string situation;    // IDSITUCNABR the reader gave
-    std::string movement;     // the bank's occurrence code
-    std::string occurrences;  // OCORRENCIA: entries of 4 characters, each followed by "|"
+    int boleto;              // demo boleto n: branch "0001", document n with 10 digits
+    std::string occurrence;  // the bank's occurrence code (positions 109-110)
+    std::string reasons;     // the bank's reason codes (positions 378-385)
 };
 
-// The boletos 13, 43, 73 and 103 of the demo: settled ("90"), entry confirmed ("20"),
-// rejected ("01") with two occurrences, and "00".
+// The boletos 13, 43, 73 and 103 of the demo: settled ("06"), entry confirmed ("02"),
+// rejected ("03") with the reasons "08" and "07", and written off ("09").
 std::vector<DemoLine> DemoReturn();
 
-// Validates and imports the lines as one return of file `file`; throws EServerError when
-// the server refuses. Gives the number of records the validation accepted.
-int ImportDemoReturn(svc::TNetConnection& net, const std::vector<DemoLine>& lines,
-                     const std::string& file);
+// Writes the return file and imports it through the import form over the connection.
+// Throws std::runtime_error with what the form showed when the import does not end in
+// success.
+void ImportDemoReturn(svc::TNetConnection& net, const std::vector<DemoLine>& lines,
+                      const std::string& file);
 
 }  // namespace browsertest

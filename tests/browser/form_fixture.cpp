@@ -10,8 +10,11 @@ namespace browsertest {
 void RetornoFormTest::SetUp() {
     ::setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
     server = std::make_unique<DemoServer>();
-    svc::Application().SetViewFactory(
-        [](svc::TForm& f) { return std::make_unique<svc::TScriptedView>(f); });
+    svc::Application().SetViewFactory([this](svc::TForm& f) {
+        auto view = std::make_unique<svc::TScriptedView>(f);
+        if (auto it = scripts.find(f.Name()); it != scripts.end()) it->second(*view);
+        return view;
+    });
 }
 
 void RetornoFormTest::TearDown() {
@@ -41,8 +44,8 @@ void RetornoFormTest::LeaveCompanyPanel() {
     form->OperatorFocus(form->dbgPadrao);
 }
 
-void RetornoFormTest::ImportDemo(const std::string& file) {
-    ImportDemoReturn(form->netRetornoCNAB, DemoReturn(), file);
+void RetornoFormTest::ImportDemo() {
+    ImportDemoReturn(form->netRetornoCNAB, DemoReturn(), DemoFile());
 }
 
 svc::TScriptedView& RetornoFormTest::ViewOf(svc::TForm& f) {

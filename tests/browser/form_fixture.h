@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,17 +27,24 @@ class RetornoFormTest : public ::testing::Test {
     // The operator leaves the company panel for the list of returns.
     void LeaveCompanyPanel();
     // Imports the demo return (see demo_import.h) through the form's own connection.
-    void ImportDemo(const std::string& file = "/dados/retorno/CN130325.RET");
+    void ImportDemo();
+    // Where the demo return file is written.
+    std::string DemoFile() const { return files_.File("CN130325.RET").string(); }
 
     static svc::TScriptedView& ViewOf(svc::TForm& form);
     svc::TScriptedView& View() { return ViewOf(*form); }
     svc::TScriptedView& FilterView() { return ViewOf(*Cli_rec00201::frmFiltroRetornoCNAB); }
+
+    // Runs on the scripted view of every form of that name as it is created (the import
+    // form is created and shown modally in one go).
+    std::map<std::string, std::function<void(svc::TScriptedView&)>> scripts;
 
     std::unique_ptr<DemoServer> server;
     Cli_rec00200::TfrmRetornoCNAB* form = nullptr;
 
   private:
     testsupport::TempDir config_{"retorno-browser-config"};
+    testsupport::TempDir files_{"retorno-browser-files"};
 };
 
 }  // namespace browsertest

@@ -6,8 +6,10 @@
 #include <fstream>
 
 #include "filter/filtro_form.h"
+#include "import/import_form.h"
 #include "tests/browser/demo_import.h"
 #include "tests/browser/form_fixture.h"
+#include "tools/itau_lines.h"
 
 namespace browsertest {
 namespace {
@@ -75,8 +77,7 @@ TEST_F(RetornoForm, LeavingTheCompanyPanelLoadsTheReturnsThroughTheHiddenFilter)
         EXPECT_NE(line, "modal");
     }
     ASSERT_EQ(form->cdsCnabRec.RecordCount(), 1);
-    EXPECT_EQ(form->cdsCnabRec.FieldByName("DSARQCNABREC").AsString(),
-              "/dados/retorno/CN130325.RET");
+    EXPECT_EQ(form->cdsCnabRec.FieldByName("DSARQCNABREC").AsString(), DemoFile());
     EXPECT_EQ(form->cdsCnabRec.FieldByName("NMOPERADOR").AsString(), "Operador de Demonstração");
     // Friday 14/03/2025, the processing date of the import.
     EXPECT_EQ(form->medDtCnab.Text().substr(0, 15), "sex 14/03/2025 ");
@@ -119,6 +120,21 @@ TEST_F(RetornoForm, RefusedCompanyKeepsTheFocusInThePanelAndTheListClosed) {
     }
     EXPECT_EQ(server->Calls("GetCNABRec"), 0);
     EXPECT_FALSE(Cli_rec00201::frmFiltroRetornoCNAB);
+}
+
+TEST_F(RetornoForm, TheCompanyLookupOffersEveryCompanyAndCopiesThePick) {
+    OpenRetorno();
+    View().ProcuraAnswers = {[](svc::TClientDataSet& t) {
+        EXPECT_EQ(t.RecordCount(), 2);  // all companies, not only the current one
+        t.Last();
+        return true;
+    }};
+    form->OperatorClick(form->btpEmpresa);
+    EXPECT_EQ(View().Log.back(), "procura: Empresa");
+    EXPECT_EQ(form->medCdEmpresa.Text(), "02");
+    EXPECT_EQ(form->edtNmEmpresa.Text(), "Comercial Exemplo S.A.");
+    LeaveCompanyPanel();  // DEMO may not work for it
+    EXPECT_EQ(View().Errors(), Strings{"Empresa não relacionada ao operador logado."});
 }
 
 TEST_F(RetornoForm, ReenteringThePanelClosesTheListUntilItIsLeftAgain) {
@@ -173,11 +189,7 @@ TEST_F(RetornoForm, BoletosShowTheirSituationsInColourAndEachBoletosOccurrences)
         Strings occurrences;
     };
     const Row rows[] = {
-        {13,
-         "Baixado via CNAB",
-         32768,
-         false,
-         {"0604", "Liquidação normal - Liquidação por compensação eletrônica"}},
+        {13, "Baixado via CNAB", 32768, false, {}},
         {43, "Retorno OK", 8421376, true, {}},
         {73,
          "Retorno com Erro",
@@ -185,7 +197,7 @@ TEST_F(RetornoForm, BoletosShowTheirSituationsInColourAndEachBoletosOccurrences)
          true,
          {"0308", "Entrada rejeitada - Nosso número inválido", "0307",
           "Entrada rejeitada - Agência, conta ou dígito inválido"}},
-        {103, "Não Agendado", svc::clDefault, true, {}},
+        {103, "Não Agendado", svc::clDefault, true, {}},  // written off
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.boleto);
@@ -266,25 +278,65 @@ TEST_F(RetornoForm, AServerFailureWhileCancellingHidesTheAnimationAndIsReported)
 
 TEST_F(RetornoForm, IncludeReloadsReturnsAndBoletosEvenWhenTheImportWasCancelled) {
     OpenOnBoletos();
-    Strings opened;
-    form->CriaImportaCNAB = [&](const std::string& code, const std::string& name,
-                                const std::string& third) {
-        opened = {code, name, third};  // the operator cancels the import
+    Strings company;
+    scripts["frmImportaCNAB"] = [&](svc::TScriptedView& v) {
+        v.ModalActions.push_back([&](svc::TForm& f) {
+            auto& import = dynamic_cast<Cli_rec00202::TfrmImportaCNAB&>(f);
+            company = {import.medCdEmpresa.Text(), import.edtNmEmpresa.Text()};
+            import.OperatorClick(import.sbtCancel);
+        });
     };
     const int returns = server->Calls("GetCNABRec");
     const int boletos = server->Calls("GetBoletos");
     form->OperatorClick(form->sbtIncluir);
-    EXPECT_EQ(opened, (Strings{"01", "Empresa Demonstração Ltda", ""}));
+    EXPECT_EQ(company, (Strings{"01", "Empresa Demonstração Ltda"}));
+    EXPECT_EQ(Cli_rec00202::stNrInsJurEmpr, "");
+    EXPECT_FALSE(Cli_rec00202::boIdCriado);      // the import form is gone
+    EXPECT_EQ(server->Calls("ImportaCNAB"), 1);  // the demo import only
     EXPECT_EQ(server->Calls("GetCNABRec"), returns + 1);
     EXPECT_GT(server->Calls("GetBoletos"), boletos);
     EXPECT_EQ(form->cdsCnabRec.RecordCount(), 1);
+    EXPECT_TRUE(View().Exceptions().empty());
+}
 
-    // An import that does happen shows up at once.
-    form->CriaImportaCNAB = [&](const std::string&, const std::string&, const std::string&) {
-        ImportDemoReturn(form->netRetornoCNAB, {{133, "20", "02", ""}}, "/dados/outro.ret");
+TEST_F(RetornoForm, AReturnImportedThroughIncludeIsListedAtOnce) {
+    OpenRetorno();
+    LeaveCompanyPanel();
+    ASSERT_TRUE(form->cdsCnabRec.IsEmpty());
+    // An Itaú return naming demo boleto 133 (bank 341, branch 0001): entry confirmed.
+    testsupport::TempDir dir;
+    const std::string file = dir.File("CN140325.RET").string();
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << cnabgen::ItauHeader().str() << "\r\n"
+            << cnabgen::ItauDetail()
+                   .at(18, "1341")
+                   .at(24, "341000")
+                   .at(42, "0000000133")
+                   .at(86, "00000133")
+                   .at(109, "02")
+                   .at(153, cnabgen::amount(282.21))
+                   .at(254, cnabgen::amount(0))
+                   .str()
+            << "\r\n"
+            << cnabgen::ItauTrailer().str() << "\r\n";
+    }
+    scripts["frmImportaCNAB"] = [&](svc::TScriptedView& v) {
+        v.ModalActions.push_back([&](svc::TForm& f) {
+            auto& import = dynamic_cast<Cli_rec00202::TfrmImportaCNAB&>(f);
+            import.OperatorFocus(import.medCdBanco);
+            import.OperatorText(import.medCdBanco, "341");
+            import.OperatorFocus(import.medArquivo);
+            import.OperatorText(import.medArquivo, file);
+            import.OperatorFocus(import.dbgBoleto);  // reads and validates
+            import.OperatorClick(import.sbtConfirma);
+        });
     };
     form->OperatorMenu(form->mnuIncluir);
-    EXPECT_EQ(form->cdsCnabRec.RecordCount(), 2);
+    EXPECT_EQ(server->Calls("ImportaCNAB"), 1);
+    ASSERT_EQ(form->cdsCnabRec.RecordCount(), 1);
+    EXPECT_EQ(form->cdsCnabRec.FieldByName("DSARQCNABREC").AsString(), file);
+    EXPECT_EQ(form->cdsCnabRec.FieldByName("CDBANCO").AsString(), "341");
     EXPECT_TRUE(View().Exceptions().empty());
 }
 

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -62,7 +63,7 @@ class RetornoView : public ::testing::Test {
         form = svc::Application().CreateForm<Cli_rec00200::TfrmRetornoCNAB>();
         Cli_rec00200::frmRetornoCNAB = form;
         Cli_rec00200::boIdCriado = true;
-        ImportDemoReturn(form->netRetornoCNAB, DemoReturn(), "/dados/retorno/CN130325.RET");
+        ImportDemoReturn(form->netRetornoCNAB, DemoReturn(), DemoFile());
         form->Show();
         view = dynamic_cast<svc::ui::TQtFormView*>(&form->View());
         ASSERT_TRUE(view);
@@ -108,8 +109,11 @@ class RetornoView : public ::testing::Test {
     Cli_rec00200::TfrmRetornoCNAB* form = nullptr;
     svc::ui::TQtFormView* view = nullptr;
 
+    std::string DemoFile() const { return files_.File("CN130325.RET").string(); }
+
   private:
     testsupport::TempDir config_{"retorno-view-config"};
+    testsupport::TempDir files_{"retorno"};
 };
 
 TEST_F(RetornoView, TheListOfReturnsIsDrawnInTheMdiArea) {
@@ -142,7 +146,7 @@ TEST_F(RetornoView, TheListOfReturnsIsDrawnInTheMdiArea) {
     EXPECT_EQ(list->data(list->index(0, 1), Qt::DisplayRole).toString().left(15),
               "sex 14/03/2025 ");
     EXPECT_EQ(list->data(list->index(0, 3), Qt::DisplayRole).toString(),
-              "/dados/retorno/CN130325.RET");
+              QString::fromStdString(DemoFile()));
 
     auto* filter = view->Binder().ActionOf(form->mnuFiltro);
     ASSERT_TRUE(filter);
@@ -154,7 +158,8 @@ TEST_F(RetornoView, TheListOfReturnsIsDrawnInTheMdiArea) {
 TEST_F(RetornoView, TheBoletosPageColoursTheSituationsAndShowsTheOccurrences) {
     LeaveCompanyPanel();
     auto* tabs = Widget<QTabWidget>(form->pgcPadrao);
-    tabs->setCurrentIndex(2);  // the operator picks the boletos page
+    // The operator clicks the boletos tab.
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
     ASSERT_EQ(form->pgcPadrao.ActivePage(), &form->tshBoletos);
     EXPECT_TRUE(Widget<QToolButton>(form->sbtCancelaRetorno)->isVisible());
 
@@ -233,7 +238,7 @@ TEST_F(RetornoView, TheFilterDialogIsBoundToTheFilterForm) {
         auto* tabs = qobject_cast<QTabWidget*>(dialog->WidgetOf(f.pgcFiltro));
         EXPECT_EQ(tabs->tabText(0), "Retorno");
         EXPECT_EQ(tabs->tabText(1), "Boletos");
-        tabs->setCurrentIndex(1);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
         ASSERT_EQ(f.pgcFiltro.ActivePage(), &f.tshBoletos);
         auto* amount = qobject_cast<QLineEdit*>(dialog->WidgetOf(f.nedVrLiqFin));
         f.OperatorFocus(f.nedVrLiqFin);  // the operator tabs into it

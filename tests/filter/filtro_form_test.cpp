@@ -145,6 +145,17 @@ TEST_F(FiltroForm, EachCheckStopsOnItsPageWithTheFocusOnItsField) {
     EXPECT_EQ(form->cdsCnabRec.RecordCount(), 1);
 }
 
+TEST_F(FiltroForm, LeavingADateEditThatHoldsNoDateKeepsTheFocusThere) {
+    WithFilter([&](TfrmFiltroRetornoCNAB& f) {
+        Type(f.depDtIniVen, "31/02/2025");
+        EXPECT_EQ(f.edtNmDiaSemIni.Text(), "");
+        f.OperatorFocus(f.depDtFinVen);
+        EXPECT_EQ(f.ActiveControl(), &f.depDtIniVen);
+    });
+    EXPECT_EQ(FilterView().Exceptions(), Strings{"\"31/02/2025\" não é uma data válida."});
+    EXPECT_EQ(Filtro, Cli_rec00201::FiltroLimpo(ProcessingDate()));
+}
+
 TEST_F(FiltroForm, DocumentNumbersAreCompletedWithZerosBeforeTheyAreCompared) {
     WithFilter([&](TfrmFiltroRetornoCNAB& f) {
         f.pgcFiltro.SetActivePage(&f.tshBoletos);

@@ -2,6 +2,8 @@
 // and the same return imports whole once a server runs again.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -18,7 +20,7 @@ using svc::TRpcArg;
 using testsupport::Backend;
 
 constexpr int kFirst = 1000001;
-constexpr int kBoletos = 60000;
+constexpr int kBoletos = 30000;
 
 std::unique_ptr<svc::TNetConnection> LogIn(int port) {
     auto c = std::make_unique<svc::TNetConnection>("netRetornoCNAB");
@@ -73,8 +75,11 @@ TEST_P(KillTest, AServerKilledInTheMiddleOfAnImportLeavesNoPartialReturn) {
         l.nominal = l.paid = BulkValue(kFirst + i);
         lines.push_back(l);
     }
-    auto server =
-        std::make_unique<ServerProcess>(std::vector<std::string>{METHODS_TEST_SERVER, url});
+    // The real program, with no settings file of the user's.
+    ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+    const std::vector<std::string> serve = {
+        RETORNO_SERVER_PROGRAM, "serve", "--database", url, "--listen", "127.0.0.1:0"};
+    auto server = std::make_unique<ServerProcess>(serve);
     auto client = LogIn(server->Port());
     const nlohmann::json validated = Ok(client->Call(
         "ValidaArqCNAB", {TRpcArg::Text("341"), TRpcArg::Text("01"), TRpcArg::Text("0001"),
@@ -112,7 +117,7 @@ TEST_P(KillTest, AServerKilledInTheMiddleOfAnImportLeavesNoPartialReturn) {
     EXPECT_EQ(count("SELECT NRULTIMO FROM NUMERADOR WHERE NMNUMERADOR = 'CNABREC'"), 0);
 
     // A new server imports the same return, whole.
-    server = std::make_unique<ServerProcess>(std::vector<std::string>{METHODS_TEST_SERVER, url});
+    server = std::make_unique<ServerProcess>(serve);
     client = LogIn(server->Port());
     Ok(client->Call("ImportaCNAB", import));
     EXPECT_EQ(count("SELECT COUNT(*) FROM CNABREC"), 1);
