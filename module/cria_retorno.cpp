@@ -1,5 +1,4 @@
 #include "browser/retorno_form.h"
-#include "import/import_form.h"
 #include "module/units.h"
 #include "services/forms/application.h"
 
@@ -13,7 +12,6 @@ void CriaRetornoCNABRec() {
     } restore;
     if (!boIdCriado) {
         frmRetornoCNAB = app.CreateForm<TfrmRetornoCNAB>();
-        frmRetornoCNAB->CriaImportaCNAB = Cli_rec00202::CriaImportaCNAB;
         boIdCriado = true;
     }
     // A second call restores and brings forward the window already open.
