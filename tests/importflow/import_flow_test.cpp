@@ -74,6 +74,16 @@ TEST_F(ImportForm, ReadValidatedAndConfirmedFileSettlesItsSettledLines) {
     EXPECT_TRUE(form->sbtConfirma.Enabled());
     EXPECT_TRUE(form->sbtGeraLog.Enabled());
     EXPECT_TRUE(form->sbtProcurar.Enabled());
+    // The busy animation and the grids' suspended painting covered the reading only.
+    const Strings& log = View().Log;
+    auto at = [&](const std::string& line) {
+        return std::find(log.begin(), log.end(), line) - log.begin();
+    };
+    EXPECT_EQ(form->lblStatus.Caption(), Msg("Valida_Arquivo"));
+    EXPECT_LT(at("busy: " + Msg("Valida_Arquivo")), at("suspend: dbgBoleto"));
+    EXPECT_LT(at("suspend: dbgErro"), at("resume: dbgErro"));
+    EXPECT_LT(at("busy off"), at("resume: dbgBoleto"));
+    EXPECT_LT(at("resume: dbgBoleto"), static_cast<long>(log.size()));
     EXPECT_FALSE(View().Busy);
     EXPECT_EQ(View().PaintSuspended, 0);
     // Header and trailer drop out; the line that names no boleto is shown, not accepted.
