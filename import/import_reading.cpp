@@ -124,6 +124,7 @@ void TfrmImportaCNAB::RunReader() {
     }
     PostPending(*this);
     gauStatus.SetProgress(gauStatusPosition);
+    View().ProcessMessages();  // the whole file shows read while the server validates
 }
 
 void TfrmImportaCNAB::ReadingProgress() {
