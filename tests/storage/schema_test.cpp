@@ -52,7 +52,8 @@ TEST_P(SchemaTest, MigratesFromScratchAndASecondRunChangesNothing) {
     EXPECT_EQ(Migrate(*db_), 0);
     EXPECT_EQ(TableNames(*db_), tables);
     EXPECT_EQ(db_->QueryInt("SELECT COUNT(*) FROM schema_version"), LatestSchemaVersion());
-    EXPECT_EQ(db_->QueryInt("SELECT COUNT(*) FROM NUMERADOR"), 1);
+    // Counters come with their first use (returns: one per company).
+    EXPECT_EQ(db_->QueryInt("SELECT COUNT(*) FROM NUMERADOR"), 0);
 }
 
 TEST_P(SchemaTest, BringsAnOlderVersionUp) {
