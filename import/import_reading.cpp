@@ -20,8 +20,9 @@ using svc::Consiste::EmptyString;
 namespace {
 
 // While a file is read and validated: the busy animation over the window, the grids'
-// tables silent and the window's repainting suspended; all of it undone however the
-// reading ends.
+// tables silent and their repainting suspended; all of it undone however the reading
+// ends. The rest of the window stays under the animation's veil: suspending the whole
+// window's painting would freeze the veil with it.
 class ReadingScreen {
   public:
     ReadingScreen(TfrmImportaCNAB& form, const std::string& text) : form_(form) {
@@ -30,13 +31,11 @@ class ReadingScreen {
         form_.cdsErro.DisableControls();
         form_.View().SuspendPaint(&form_.dbgBoleto);
         form_.View().SuspendPaint(&form_.dbgErro);
-        form_.View().SuspendPaint(nullptr);
     }
     ~ReadingScreen() {
         svc::DeactiveShowAvi();
         form_.cdsErro.EnableControls();
         form_.cdsRetorno.EnableControls();
-        form_.View().ResumePaint(nullptr);
         form_.View().ResumePaint(&form_.dbgErro);
         form_.View().ResumePaint(&form_.dbgBoleto);
     }
@@ -103,8 +102,11 @@ void TfrmImportaCNAB::RunReader() {
     }
     const bool cobranca = reader.row->arg == ReaderArg::Cobranca && cbbTpRemessa.ItemIndex() == 0;
 
-    // The readers fill the form that reads.
+    // The readers fill the form that reads, on the whole tables as in a first reading:
+    // the filters of the reading before come back once this one is validated.
     frmImportaCNAB = this;
+    cdsRetorno.SetFiltered(false);
+    cdsErro.SetFiltered(false);
     std::error_code ec;
     const auto size = std::filesystem::file_size(svc::Consiste::AllTrim(Arquivo), ec);
     gauStatus.SetRange(0, ec ? 0 : static_cast<std::int64_t>(size));
@@ -125,6 +127,7 @@ void TfrmImportaCNAB::RunReader() {
     }
     PostPending(*this);
     gauStatus.SetProgress(gauStatusPosition);
+    View().ProcessMessages();  // the whole file shows read while the server validates
 }
 
 void TfrmImportaCNAB::ReadingProgress() {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "browser/retorno_form.h"
+#include "import/import_form.h"
 #include "module/units.h"
 #include "module/views.h"
 #include "services/forms/application.h"
@@ -25,6 +26,7 @@ struct TUnit {
 constexpr TUnit kUnits[] = {
     {"Cli_rec00200", Cli_rec00200::Initialization, Cli_rec00200::Finalization},
     {"Cli_rec00201", Cli_rec00201::Initialization, Cli_rec00201::Finalization},
+    {"Cli_rec00202", Cli_rec00202::Initialization, Cli_rec00202::Finalization},
 };
 
 bool g_initialized = false;

@@ -1,9 +1,5 @@
-// CheckResultServ next to the other Consiste routines, so form code in the library's
-// namespace reaches it as Consiste::CheckResultServ.
+// CheckResultServ lives with the other Consiste routines; form code includes this header
+// for it without pulling in the whole connection component by name.
 #pragma once
 
 #include "services/net/net_connection.h"
-
-namespace svc::Consiste {
-using ::Consiste::CheckResultServ;
-}  // namespace svc::Consiste

@@ -161,8 +161,6 @@ class TNetConnection {
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace svc
-
 namespace Consiste {
 
 // Passes an ordinary answer through (its value). A failed answer throws EServerError when
@@ -171,3 +169,4 @@ namespace Consiste {
 nlohmann::json CheckResultServ(const svc::TServerAnswer& answer, bool raise, int helpContext);
 
 }  // namespace Consiste
+}  // namespace svc

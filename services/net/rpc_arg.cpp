@@ -59,8 +59,6 @@ nlohmann::json TRpcRequest::ToJson() const {
     return request;
 }
 
-}  // namespace svc
-
 namespace Consiste {
 
 nlohmann::json CheckResultServ(const svc::TServerAnswer& answer, bool raise, int) {
@@ -70,3 +68,4 @@ nlohmann::json CheckResultServ(const svc::TServerAnswer& answer, bool raise, int
 }
 
 }  // namespace Consiste
+}  // namespace svc

@@ -294,6 +294,8 @@ std::string DateToStr(TDateTime value) {
 }
 
 std::string DateTimeToStr(TDateTime value) {
+    // As the platform shows it: a value without a time of day is just its date.
+    if (value == std::floor(value)) return FormatDateTime("dd/mm/yyyy", value);
     return FormatDateTime("dd/mm/yyyy hh:nn:ss", value);
 }
 

@@ -56,7 +56,7 @@ TEST(Dispatch, CheckResultServFailureIsReportedThroughTheView) {
     TViewed<> t;
     TServerAnswer answer;
     answer.Error = EServerError(-32001, "Empresa não relacionada ao operador logado.");
-    t.form.sbtOk.OnClick = [&](TControl&) { Consiste::CheckResultServ(answer, true, 0); };
+    t.form.sbtOk.OnClick = [&](TControl&) { svc::Consiste::CheckResultServ(answer, true, 0); };
     t.form.OperatorClick(t.form.sbtOk);
     EXPECT_EQ(t.view.Exceptions(), Strings{"Empresa não relacionada ao operador logado."});
 }

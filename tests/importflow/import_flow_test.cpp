@@ -74,6 +74,16 @@ TEST_F(ImportForm, ReadValidatedAndConfirmedFileSettlesItsSettledLines) {
     EXPECT_TRUE(form->sbtConfirma.Enabled());
     EXPECT_TRUE(form->sbtGeraLog.Enabled());
     EXPECT_TRUE(form->sbtProcurar.Enabled());
+    // The busy animation and the grids' suspended painting covered the reading only.
+    const Strings& log = View().Log;
+    auto at = [&](const std::string& line) {
+        return std::find(log.begin(), log.end(), line) - log.begin();
+    };
+    EXPECT_EQ(form->lblStatus.Caption(), Msg("Valida_Arquivo"));
+    EXPECT_LT(at("busy: " + Msg("Valida_Arquivo")), at("suspend: dbgBoleto"));
+    EXPECT_LT(at("suspend: dbgErro"), at("resume: dbgErro"));
+    EXPECT_LT(at("busy off"), at("resume: dbgBoleto"));
+    EXPECT_LT(at("resume: dbgBoleto"), static_cast<long>(log.size()));
     EXPECT_FALSE(View().Busy);
     EXPECT_EQ(View().PaintSuspended, 0);
     // Header and trailer drop out; the line that names no boleto is shown, not accepted.
@@ -136,6 +146,61 @@ TEST_F(ImportForm, HeaderOfAnotherBankKeepsTheLinesButAllowsNoConfirmation) {
     form->OperatorKeyPress(&form->dbgBoleto, U'\x1b');
     EXPECT_TRUE(form->Showing());
     EXPECT_EQ(server->Calls("ImportaCNAB"), 0);
+}
+
+TEST_F(ImportForm, RefusedValidationLeavesTheLinesAndNothingToConfirm) {
+    // The demo operator may not work for company "02": the server refuses the validation.
+    OpenForm();
+    form->medCdEmpresa.SetText("02");
+    ReadFile("341", WriteFile(cnabgen::ItauDemoReturn()));
+
+    ASSERT_EQ(View().Exceptions().size(), 1u);
+    EXPECT_EQ(server->Calls("ValidaArqCNAB"), 1);
+    EXPECT_FALSE(View().Busy);
+    EXPECT_EQ(View().PaintSuspended, 0);
+    EXPECT_EQ(form->cdsRetorno.RecordCount(), 8);  // the staged boletos stay to be read
+    EXPECT_FALSE(form->sbtConfirma.Enabled());
+    EXPECT_FALSE(form->sbtGeraLog.Enabled());
+    EXPECT_FALSE(form->sbtProcurar.Enabled());
+}
+
+TEST_F(ImportForm, RefusedImportKeepsTheFormOpenToTryAgain) {
+    // Two imports of the same file, both validated before either was confirmed: the
+    // second is refused by the server, which had imported that content already.
+    const std::string path = WriteFile(cnabgen::ItauDemoReturn());
+    OpenForm();
+    Cli_rec00202::TfrmImportaCNAB* first = form;
+    ReadFile("341", path);
+    form = nullptr;
+    OpenForm();
+    ReadFile("341", path);
+    ASSERT_TRUE(form->sbtConfirma.Enabled());
+
+    first->OperatorClick(first->sbtConfirma);
+    ASSERT_EQ(Released("message: "), Strings{Msg("sucesso")});
+    form->OperatorClick(form->sbtConfirma);
+    ASSERT_EQ(View().Exceptions().size(), 1u);
+    EXPECT_NE(View().Exceptions().front().find("já foi importado"), std::string::npos);
+    EXPECT_TRUE(View().Messages().empty());
+    EXPECT_FALSE(View().Busy);
+    EXPECT_TRUE(form->Showing());
+    EXPECT_TRUE(form->sbtConfirma.Enabled());
+    EXPECT_EQ(DbText("SELECT COUNT(*) FROM CNABREC"), "1");
+}
+
+TEST_F(ImportForm, SearchStandsOnThePickedBoletoAndGoesToTheGrid) {
+    OpenForm();
+    ReadFile("341", WriteFile(cnabgen::ItauDemoReturn()));
+    form->OperatorFocus(form->dbgErro);
+    View().ProcuraAnswers.push_back([](svc::TClientDataSet& boletos) {
+        boletos.SetRecNo(5);
+        return true;
+    });
+    form->OperatorClick(form->sbtProcurar);
+    EXPECT_EQ(View().Log.back(), "procura: Importar Retorno CNAB");
+    EXPECT_EQ(form->cdsRetorno.FieldByName("CDLINHA").AsString(), "0000000006");
+    EXPECT_EQ(form->cdsErro.RecordCount(), 2);
+    EXPECT_EQ(form->ActiveControl(), &form->dbgBoleto);
 }
 
 TEST_F(ImportForm, BankWithoutReaderIsAnsweredBeforeAnyReading) {
@@ -228,7 +293,9 @@ TEST_F(ImportForm, FileChecksInTheirOrder) {
     OpenForm();
     ChooseBank("341");
     for (const Case& c : {Case{(dir.Path() / "nao-existe" / "x.ret").string(), "DIR_INVALIDO"},
-                          Case{(dir.Path() / "x.ret").string(), "ARQU_INVALIDO"}}) {
+                          Case{(dir.Path() / "x.ret").string(), "ARQU_INVALIDO"},
+                          // A bare name names no folder, even if the working folder has it.
+                          Case{"x.ret", "DIR_INVALIDO"}}) {
         ChooseFile(c.path);
         LeavePanel();
         EXPECT_EQ(View().Errors().back(), Msg(c.key)) << c.path;

@@ -40,6 +40,9 @@ class ImportView : public ::testing::Test {
         net.SetSessionToken(svc::Morvala::SessionToken());
         svc::ui::InstallQtViews();
         Cli_rec00202::RegisterImportaCNABView();
+    }
+    // The form shown without the modal loop, so a test can drive it.
+    void Open() {
         form = svc::Application().CreateForm<Cli_rec00202::TfrmImportaCNAB>();
         Cli_rec00202::frmImportaCNAB = form;
         Cli_rec00202::boIdCriado = true;
@@ -55,7 +58,7 @@ class ImportView : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(view->Window()));
     }
     void TearDown() override {
-        if (Cli_rec00202::boIdCriado) svc::Application().Free(form);
+        if (Cli_rec00202::boIdCriado && form) svc::Application().Free(form);
         Cli_rec00202::Initialization();
         svc::Application().SetViewFactory(nullptr);
         server.reset();
@@ -93,6 +96,7 @@ class ImportView : public ::testing::Test {
 };
 
 TEST_F(ImportView, ShowsAReadFileWithItsSituationColours) {
+    Open();
     EXPECT_EQ(view->Window()->windowTitle(), "Importar Retorno CNAB");
     EXPECT_TRUE(Widget<QLineEdit>("medCdBanco")->hasFocus());
     EXPECT_FALSE(Widget<QToolButton>("sbtConfirma")->isEnabled());
@@ -167,6 +171,7 @@ TEST_F(ImportView, ShowsAReadFileWithItsSituationColours) {
 }
 
 TEST_F(ImportView, FileButtonOpensTheDialogWithTheThreeFilters) {
+    Open();
     // The dialog is modal: read it as it comes up, then cancel it.
     QStringList filters;
     QString title;
@@ -185,6 +190,28 @@ TEST_F(ImportView, FileButtonOpensTheDialogWithTheThreeFilters) {
     view->Window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view->Window()));
     EXPECT_TRUE(Widget<QLineEdit>("medArquivo")->hasFocus());
+}
+
+TEST_F(ImportView, IncludeShowsTheFormModallyAndEscClosesIt) {
+    // What the operator finds once the dialog is up; then Esc, with nothing read.
+    QString title, company;
+    bool progressHidden = false, bankFocused = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        title = dialog->windowTitle();
+        company = dialog->findChild<QLineEdit*>("medCdEmpresa")->text();
+        progressHidden = dialog->findChild<QFrame*>("panProgresso")->isHidden();
+        auto* banco = dialog->findChild<QLineEdit*>("medCdBanco");
+        if (QTest::qWaitForWindowActive(dialog)) bankFocused = banco->hasFocus();
+        QTest::keyClick(banco, Qt::Key_Escape);
+    });
+    Cli_rec00202::CriaImportaCNAB("01", "Empresa Demonstração Ltda", "");
+    EXPECT_EQ(title, "Importar Retorno CNAB");
+    EXPECT_EQ(company, "01");
+    EXPECT_TRUE(progressHidden);
+    EXPECT_TRUE(bankFocused);
+    EXPECT_FALSE(Cli_rec00202::boIdCriado);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(NetConnectionTest, AnswersASoundServerNeverGivesAreFailures) {
         ASSERT_TRUE(answer.Failed());
         EXPECT_EQ(answer.Error->Code, c.code) << answer.Error->what();
         EXPECT_EQ(ref, "kept");
-        EXPECT_THROW(Consiste::CheckResultServ(answer, true, 0), EServerError);
+        EXPECT_THROW(svc::Consiste::CheckResultServ(answer, true, 0), EServerError);
     }
 }
 

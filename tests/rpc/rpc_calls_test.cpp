@@ -6,9 +6,9 @@
 namespace retorno_server::rpc::testing {
 namespace {
 
-using Consiste::CheckResultServ;
 using svc::EServerError;
 using svc::TRpcArg;
+using svc::Consiste::CheckResultServ;
 
 TEST_F(RpcTest, AnswerCarriesEveryArgumentKindAsTheServerDecodedIt) {
     Start();

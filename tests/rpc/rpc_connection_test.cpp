@@ -50,7 +50,7 @@ TEST_F(RpcTest, RefusedConnectionRaisesUnlessSilent) {
     auto answer = net->Call("Whoami");
     ASSERT_TRUE(answer.Failed());
     EXPECT_EQ(answer.Error->Code, TransportFailure);
-    EXPECT_THROW(Consiste::CheckResultServ(answer, true, 0), EServerError);
+    EXPECT_THROW(svc::Consiste::CheckResultServ(answer, true, 0), EServerError);
 }
 
 TEST_F(RpcTest, ConnectRunsBeforeConnectAndChecksTheServerObject) {
@@ -95,7 +95,7 @@ TEST_F(RpcTest, ServerAnswersOverTlsToAClientThatTrustsItsCertificate) {
     net->UseTLS = true;
     net->CAFile = files.cert;
     net->Login("DEMO", kPassword);
-    EXPECT_EQ(Consiste::CheckResultServ(net->Call("Whoami"), true, 0), "DEMO");
+    EXPECT_EQ(svc::Consiste::CheckResultServ(net->Call("Whoami"), true, 0), "DEMO");
 
     auto untrusting = Client();  // the system's store does not know this certificate
     untrusting->Host = "https://127.0.0.1";

@@ -205,6 +205,8 @@ TEST(DateTime, IsoTextsBothWays) {
         EXPECT_FALSE(SysUtils::TryIsoToDateTime(bad, back)) << bad;
     ASSERT_TRUE(SysUtils::TryStrToDateTime("15/03/2024 10:20", back));
     EXPECT_EQ(SysUtils::DateTimeToStr(back), "15/03/2024 10:20:00");
+    // A date-time without a time of day shows as its date.
+    EXPECT_EQ(SysUtils::DateTimeToStr(EncodeDate(2025, 3, 14)), "14/03/2025");
 }
 
 TEST(NumberFormat, BrazilianSeparators) {
