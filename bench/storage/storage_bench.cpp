@@ -69,11 +69,11 @@ void BM_ReturnLinesInOneTransaction(benchmark::State& state, Backend backend) {
             "'341', '1')",
             {number});
         auto insert = demo.db->Prepare(
-            "INSERT INTO CNABRECBOL (NRCNABREC, CDLINHA, CDFILIAL, NRLANBOLREC, NOSSONUMERO, "
-            "CDBANCO, IDMOVIMENTO, IDSITUCNABR, SITUACAO, DTOCORRENCIA, DTVENCIMENTO, "
-            "DTPAGAMENTO, VRNOMINAL, VRPAGO, VRACRESCIMO, VRDESCONTO, VRTXCART) VALUES ($1, $2, "
-            "$3, $4, $5, '341', '06', '90', 'S', '2025-03-08', '2025-02-07', '2025-03-10', $6, "
-            "$6, 0, 0, 0)");
+            "INSERT INTO CNABRECBOL (CDEMPRESA, NRCNABREC, CDLINHA, CDFILIAL, NRLANBOLREC, "
+            "NOSSONUMERO, CDBANCO, IDMOVIMENTO, IDSITUCNABR, SITUACAO, DTOCORRENCIA, "
+            "DTVENCIMENTO, DTPAGAMENTO, VRNOMINAL, VRPAGO, VRACRESCIMO, VRDESCONTO, VRTXCART) "
+            "VALUES ('01', $1, $2, $3, $4, $5, '341', '06', '90', 'S', '2025-03-08', '2025-02-07', "
+            "'2025-03-10', $6, $6, 0, 0, 0)");
         for (int line = 1; line <= lines; ++line) {
             const int n = 1 + (line - 1) % 270;
             insert->BindAll({number, Zeros(line + 1, 10), "0001", Zeros(n, 10), Zeros(n, 8),
