@@ -149,7 +149,20 @@ TEST_P(ImportTest, TheBrowserSeesTheReturnsBoletosAndTheirOccurrences) {
 }
 
 TEST_P(ImportTest, TheSameContentImportedAgainSettlesNothingAndSaysSo) {
-    const std::vector<Line> lines = Return();
+    // Lines without a branch, named by an unpadded number or only by their our number: the
+    // validation's answer names their boletos by the boletos' own keys.
+    std::vector<Line> lines = Return();
+    Line byOurNumber = Settles(9, 56);
+    byOurNumber.branch.clear();
+    byOurNumber.number.clear();
+    byOurNumber.ourNumber = "56";
+    Line unpadded = Settles(10, 57);
+    unpadded.branch.clear();
+    unpadded.number = "57";
+    unpadded.situation = "20";
+    unpadded.paid = 0;
+    lines.push_back(byOurNumber);
+    lines.push_back(unpadded);
     const Validated first = Validate(*demo, lines);
     Ok(Import(*demo, first.retornoPacket));
     const std::int64_t settled = Settlements();
