@@ -139,4 +139,9 @@ std::string SettlementTypeOf(const Boleto& boleto, const Parameters& parameters)
     return boleto.discounted ? parameters.discountedSettlement : boleto.settlementType;
 }
 
+Cents SettledAmount(const StagedBoleto& staged) {
+    // The readers move what a discounted boleto's payer paid to the debit amount.
+    return staged.discountedDebit > 0 ? staged.discountedDebit : staged.paid;
+}
+
 }  // namespace retorno_server::methods

@@ -140,15 +140,18 @@ TEST_P(ValidationTest, TheBoletosFieldsComeBackOnlyForTheCompanysBoletos) {
     Line other = Numbered(3, 0);
     other.branch = "0002";
     other.number = DemoNumber(280);
+    Line discounted = Numbered(4, 261);
+    discounted.discountedAdjustment = discounted.discountedDebit = discounted.paid;
+    discounted.paid = 0;
     Line header;
     header.line = 1;
     header.boleto = false;
-    const Validated v = Validate(*demo, {header, byOurNumber, other});
+    const Validated v = Validate(*demo, {header, byOurNumber, other, discounted});
 
     svc::TClientDataSet t("cdsRetorno");
     DefineRetorno(t);
     t.LoadFromPacket(v.retornoPacket);
-    ASSERT_EQ(t.RecordCount(), 3);
+    ASSERT_EQ(t.RecordCount(), 4);
     t.First();  // the header line comes back as it went
     EXPECT_TRUE(t.FieldByName("BOLETO").IsNull());
     EXPECT_EQ(t.FieldByName("CDEMPRESATELA").AsString(), "01");
@@ -170,6 +173,10 @@ TEST_P(ValidationTest, TheBoletosFieldsComeBackOnlyForTheCompanysBoletos) {
     EXPECT_TRUE(t.FieldByName("NMRAZSOCCLIE").IsNull());
     EXPECT_TRUE(t.FieldByName("VRFINALBREC").IsNull());
     EXPECT_TRUE(t.FieldByName("SITUACAO").IsNull());
+    t.Next();  // a discounted boleto shows the type its settlement gets, not its own
+    EXPECT_EQ(t.FieldByName("IDBOLETODESC").AsString(), "S");
+    EXPECT_EQ(t.FieldByName("CDTPBAIXAREC").AsString(), "02");
+    EXPECT_EQ(t.FieldByName("SITUACAO").AsString(), "S");
 }
 
 TEST_P(ValidationTest, MissingParametersAreReportedForTheAmountsThatNeedThem) {
