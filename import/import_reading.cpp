@@ -102,8 +102,11 @@ void TfrmImportaCNAB::RunReader() {
     }
     const bool cobranca = reader.row->arg == ReaderArg::Cobranca && cbbTpRemessa.ItemIndex() == 0;
 
-    // The readers fill the form that reads.
+    // The readers fill the form that reads, on the whole tables as in a first reading:
+    // the filters of the reading before come back once this one is validated.
     frmImportaCNAB = this;
+    cdsRetorno.SetFiltered(false);
+    cdsErro.SetFiltered(false);
     std::error_code ec;
     const auto size = std::filesystem::file_size(svc::Consiste::AllTrim(Arquivo), ec);
     gauStatus.SetRange(0, ec ? 0 : static_cast<std::int64_t>(size));
@@ -124,6 +127,7 @@ void TfrmImportaCNAB::RunReader() {
     }
     PostPending(*this);
     gauStatus.SetProgress(gauStatusPosition);
+    View().ProcessMessages();  // the whole file shows read while the server validates
 }
 
 void TfrmImportaCNAB::ReadingProgress() {

@@ -95,8 +95,8 @@ void TfrmImportaCNAB::Vd_Arquivo(bool Obrigatorio) {
     }
     namespace fs = std::filesystem;
     const fs::path file(AllTrim(path));
-    fs::path directory = file.parent_path();
-    if (directory.empty()) directory = ".";
+    // A name without its folder names no existing folder: the form wants the full path.
+    const fs::path directory = file.parent_path();
     std::error_code ec;
     if (!fs::is_directory(directory, ec)) Falha(medArquivo, "DIR_INVALIDO");
     if (!fs::is_regular_file(file, ec)) Falha(medArquivo, "ARQU_INVALIDO");

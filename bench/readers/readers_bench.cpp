@@ -32,6 +32,9 @@ void BM_ReadItau(benchmark::State& state) {
         form->CdEmpresa = "01";
         form->CdBanco = form->stCdBancCnab = form->CdBancCnab = "341";
         form->Arquivo = path;
+        // As the form reads: its grids hear nothing until the reading ends.
+        form->cdsRetorno.DisableControls();
+        form->cdsErro.DisableControls();
         state.ResumeTiming();
         readers::ReadReturn(*form, Cli_rec00203::Description());
         benchmark::DoNotOptimize(form->cdsRetorno.RecordCount());

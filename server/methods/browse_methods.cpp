@@ -22,16 +22,16 @@ nlohmann::json GetBoletos(svc::db::Connection& db, const Caller& caller,
         "l.NOSSONUMERO, x.CDFILIBAIREC, x.NRBAIXAREC, l.IDSITUCNABR, b.CDREDUCONT, "
         "b.CDNOSNUMREC, COALESCE(x.CDTPBAIXAREC, b.CDTPBAIXAREC) "
         "FROM CNABRECBOL l "
-        "JOIN CNABREC r ON r.NRCNABREC = l.NRCNABREC "
+        "JOIN CNABREC r ON r.CDEMPRESA = l.CDEMPRESA AND r.NRCNABREC = l.NRCNABREC "
         "JOIN BOLETOREC b ON b.CDFILIAL = l.CDFILIAL AND b.NRLANBOLREC = l.NRLANBOLREC "
         "JOIN CLIENTE c ON c.CDCLIENTE = b.CDCLIENTE "
         "LEFT JOIN TIPOBAIXAREC tb ON tb.CDTPBAIXAREC = b.CDTPBAIXAREC "
         "LEFT JOIN BAIXAREC x ON x.CDFILIAL = b.CDFILIAL AND x.NRLANBOLREC = b.NRLANBOLREC "
-        "AND x.NRCNABREC = l.NRCNABREC "
+        "AND x.CDEMPRESA = l.CDEMPRESA AND x.NRCNABREC = l.NRCNABREC "
         "LEFT JOIN TIPOBAIXAREC tx ON tx.CDTPBAIXAREC = x.CDTPBAIXAREC "
-        "WHERE r.CDEMPRESA = $1 AND l.NRCNABREC = $2 AND l.CDLINHA = (SELECT MAX(m.CDLINHA) "
-        "FROM CNABRECBOL m WHERE m.NRCNABREC = l.NRCNABREC AND m.CDFILIAL = l.CDFILIAL AND "
-        "m.NRLANBOLREC = l.NRLANBOLREC) "
+        "WHERE l.CDEMPRESA = $1 AND l.NRCNABREC = $2 AND l.CDLINHA = (SELECT MAX(m.CDLINHA) "
+        "FROM CNABRECBOL m WHERE m.CDEMPRESA = l.CDEMPRESA AND m.NRCNABREC = l.NRCNABREC AND "
+        "m.CDFILIAL = l.CDFILIAL AND m.NRLANBOLREC = l.NRLANBOLREC) "
         "ORDER BY l.CDLINHA");
     rows->BindAll({company, NormalizeCode(returnNumber, 10)});
 
@@ -68,12 +68,14 @@ nlohmann::json GetErrCNAB(svc::db::Connection& db, const Caller& caller,
     const std::string number = NormalizeCode(boleto, 10);
     svc::TClientDataSet table("cdsErrCNABBolR");
     DefineErrCNABBolR(table);
-    if (!BoletoCompany(db, caller, branch, number)) return table.ToPacket();
-    // Every occurrence the boleto had, return after return.
+    const std::optional<std::string> company = BoletoCompany(db, caller, branch, number);
+    if (!company) return table.ToPacket();
+    // Every occurrence the boleto had, return after return of its company.
     auto rows = db.Prepare(
         "SELECT CDERCNABBOLR, DSERRCNABR, CDFILIAL, NRLANBOLREC, CDBANCO FROM ERRCNABBOLR "
-        "WHERE CDFILIAL = $1 AND NRLANBOLREC = $2 ORDER BY NRCNABREC, CDLINHA, NRSEQERRO");
-    rows->BindAll({branch, number});
+        "WHERE CDFILIAL = $1 AND NRLANBOLREC = $2 AND CDEMPRESA = $3 "
+        "ORDER BY NRCNABREC, CDLINHA, NRSEQERRO");
+    rows->BindAll({branch, number, *company});
     while (rows->Step()) {
         table.Append();
         for (int i = 0; i < 5; ++i) SetText(table.Fields(i), *rows, i);
@@ -94,16 +96,17 @@ nlohmann::json SetCancBolRetorno(svc::db::Connection& db, const Caller& caller,
     row->BindAll({branch, number});
     if (!row->Step())
         throw MethodFailure("Boleto " + number + " da filial " + branch + " não encontrado.");
-    caller.requireCompany(row->Text(0));
+    const std::string company = row->Text(0);
+    caller.requireCompany(company);
     const std::string current = row->Text(1);
     const bool sentWithRemittance = !row->IsNull(3);
     if (current.empty()) throw MethodFailure("O boleto " + number + " não está em nenhum retorno.");
     const bool settledHere =
         row->Text(2) == "90" ||
         db.QueryInt(
-              "SELECT COUNT(*) FROM CNABRECBOL WHERE NRCNABREC = $1 AND CDFILIAL = $2 AND "
-              "NRLANBOLREC = $3 AND IDSITUCNABR = '90'",
-              {current, branch, number})
+              "SELECT COUNT(*) FROM CNABRECBOL WHERE CDEMPRESA = $4 AND NRCNABREC = $1 AND "
+              "CDFILIAL = $2 AND NRLANBOLREC = $3 AND IDSITUCNABR = '90'",
+              {current, branch, number, company})
                 .value_or(0) > 0;
     if (settledHere)
         throw MethodFailure("O boleto " + number +
@@ -112,15 +115,16 @@ nlohmann::json SetCancBolRetorno(svc::db::Connection& db, const Caller& caller,
 
     for (const char* table : {"ERRCNABBOLR", "BOLCARTORIO", "CNABRECBOL"})
         db.Execute(std::string("DELETE FROM ") + table +
-                       " WHERE NRCNABREC = $1 AND CDFILIAL = $2 AND NRLANBOLREC = $3",
-                   {current, branch, number});
+                       " WHERE CDEMPRESA = $4 AND NRCNABREC = $1 AND CDFILIAL = $2 AND "
+                       "NRLANBOLREC = $3",
+                   {current, branch, number, company});
 
     // Back to what the boleto was before this return: the situation its latest line in an
     // earlier return gave it, or, in none, the one of a boleto sent to the bank or not.
     auto previous = db.Prepare(
-        "SELECT NRCNABREC, IDSITUCNABR FROM CNABRECBOL WHERE CDFILIAL = $1 AND NRLANBOLREC = "
-        "$2 ORDER BY NRCNABREC DESC, CDLINHA DESC");
-    previous->BindAll({branch, number});
+        "SELECT NRCNABREC, IDSITUCNABR FROM CNABRECBOL WHERE CDEMPRESA = $3 AND CDFILIAL = $1 "
+        "AND NRLANBOLREC = $2 ORDER BY NRCNABREC DESC, CDLINHA DESC");
+    previous->BindAll({branch, number, company});
     svc::db::Param returnBefore = nullptr;
     std::string situationBefore = sentWithRemittance ? "10" : "00";
     if (previous->Step()) {

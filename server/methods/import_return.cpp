@@ -149,9 +149,9 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
 
     ReceivablesStore store(db);
     svc::db::Transaction tx(db);
-    // The counter's row lock comes first: concurrent imports run one after the other from
-    // here, so each sees what the one before it settled.
-    const std::string number = NumberText(TakeNumbers(db, "CNABREC", 1));
+    // The company's counter row lock comes first: concurrent imports for one company run
+    // one after the other from here, so each sees what the one before it settled.
+    const std::string number = NumberText(TakeNumbers(db, "CNABREC:" + company, 1));
     const std::optional<BranchRow> branchRow = store.Branch(branch);
     if (!branchRow) throw BadArgument("Filial " + branch + " não cadastrada.");
     caller.requireCompany(branchRow->company);
@@ -204,12 +204,14 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
         settling ? TakeNumbers(db, "BAIXAREC:" + branch, static_cast<std::int64_t>(settling)) : 0;
 
     ImportWriter writer(db, h);
+    const svc::db::Param returnCompany = company;
     const svc::db::Param returnNumber = number;
     for (std::size_t i = 0; i < accepted.size(); ++i) {
         const StagedBoleto& s = accepted[i];
         const Boleto& b = *check.Boletos()[i].boleto;
         const std::string line = Cut(s.line, 10);
-        writer.Line({returnNumber,
+        writer.Line({returnCompany,
+                     returnNumber,
                      line,
                      b.branch,
                      b.number,
@@ -239,8 +241,8 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
                      TextOrNull(s.protest, 1)});
         std::int64_t sequence = 0;
         for (const BankOccurrence& o : check.Boletos()[i].occurrences)
-            writer.Occurrence({returnNumber, line, ++sequence, b.branch, b.number, header.bank,
-                               o.code, Cut(o.text, 200), std::string("B")});
+            writer.Occurrence({returnCompany, returnNumber, line, ++sequence, b.branch, b.number,
+                               header.bank, o.code, Cut(o.text, 200), std::string("B")});
         writer.BoletoSituation(b.branch, b.number, TextOrNull(s.situation, 2));
 
         if (!s.Settles()) continue;
@@ -249,16 +251,17 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
                            SettledAmount(s), s.surcharge, s.discount, s.notaryFee, b.account,
                            returnNumber, caller.operatorCode, history});
         for (const Adjustment& a : AdjustmentsOf(s, parameters))
-            writer.Adjustment(
-                {b.branch, b.number, a.type, a.amount, s.paymentDate, returnNumber, history});
+            writer.Adjustment({b.branch, b.number, a.type, a.amount, s.paymentDate, returnCompany,
+                               returnNumber, history});
     }
     std::int64_t sequence = 0;
     for (const NotaryRecord& r : notary) {
         // The return keeps the notary records of its own boletos.
         if (!writer.HasBoleto(r.branch, r.number)) continue;
-        writer.Notary({returnNumber, ++sequence, r.branch, r.number, TextOrNull(r.reason, 2),
-                       TextOrNull(r.movement, 2), TextOrNull(r.situation, 2),
-                       TextOrNull(r.ourNumber, 10), r.surcharge, r.discountT, r.discountU});
+        writer.Notary({returnCompany, returnNumber, ++sequence, r.branch, r.number,
+                       TextOrNull(r.reason, 2), TextOrNull(r.movement, 2),
+                       TextOrNull(r.situation, 2), TextOrNull(r.ourNumber, 10), r.surcharge,
+                       r.discountT, r.discountU});
     }
     writer.Finish();
     tx.Commit();

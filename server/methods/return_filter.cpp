@@ -86,7 +86,8 @@ nlohmann::json GetCNABRec(svc::db::Connection& db, const Caller& caller,
     if (!boletos.empty())
         where +=
             " AND EXISTS (SELECT 1 FROM CNABRECBOL l JOIN BOLETOREC b ON b.CDFILIAL = "
-            "l.CDFILIAL AND b.NRLANBOLREC = l.NRLANBOLREC WHERE l.NRCNABREC = r.NRCNABREC" +
+            "l.CDFILIAL AND b.NRLANBOLREC = l.NRLANBOLREC WHERE l.CDEMPRESA = r.CDEMPRESA AND "
+            "l.NRCNABREC = r.NRCNABREC" +
             boletos + ")";
 
     auto rows = db.Prepare(

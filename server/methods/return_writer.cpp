@@ -15,8 +15,15 @@ std::int64_t TakeNumbers(svc::db::Connection& db, const std::string& counter, st
         "NRULTIMO");
     update->BindAll({counter, count});
     if (update->Step()) return update->Int(0) - count + 1;
-    db.Execute("INSERT INTO NUMERADOR (NMNUMERADOR, NRULTIMO) VALUES ($1, $2)", {counter, count});
-    return 1;
+    // A counter's first use. Two transactions may both find no row: the second insert
+    // waits for the first and does nothing, and its update then takes the row's lock.
+    db.Execute(
+        "INSERT INTO NUMERADOR (NMNUMERADOR, NRULTIMO) VALUES ($1, 0) ON CONFLICT (NMNUMERADOR) "
+        "DO NOTHING",
+        {counter});
+    update->BindAll({counter, count});
+    if (!update->Step()) throw svc::db::DbError("the counter " + counter + " cannot be taken");
+    return update->Int(0) - count + 1;
 }
 
 std::string NumberText(std::int64_t number) {
@@ -39,18 +46,19 @@ struct Table {
 
 const Table kLines{
     "CNABRECBOL",
-    {{"NRCNABREC", "text"},    {"CDLINHA", "text"},         {"CDFILIAL", "text"},
-     {"NRLANBOLREC", "text"},  {"NOSSONUMERO", "text"},     {"CDBANCO", "text"},
-     {"CDAGENCIA", "text"},    {"CDCONTA", "text"},         {"IDMOVIMENTO", "text"},
-     {"MTOCORRENCIA", "text"}, {"OCORRENCIA", "text"},      {"PSOCORR", "text"},
-     {"IDSITUCNABR", "text"},  {"SITUACAO", "text"},        {"DTOCORRENCIA", "date"},
-     {"DTVENCIMENTO", "date"}, {"DTPAGAMENTO", "date"},     {"VRNOMINAL", "bigint"},
-     {"VRPAGO", "bigint"},     {"VRACRESCIMO", "bigint"},   {"VRDESCONTO", "bigint"},
-     {"VRTXCART", "bigint"},   {"VRDBDUPLICATA", "bigint"}, {"VRAJDESCDUPL", "bigint"},
-     {"CDCARTEIRA", "text"},   {"IDCREDBANC", "text"},      {"IDNOVACART", "text"},
-     {"IDPROTESTREC", "text"}}};
+    {{"CDEMPRESA", "text"},      {"NRCNABREC", "text"},    {"CDLINHA", "text"},
+     {"CDFILIAL", "text"},       {"NRLANBOLREC", "text"},  {"NOSSONUMERO", "text"},
+     {"CDBANCO", "text"},        {"CDAGENCIA", "text"},    {"CDCONTA", "text"},
+     {"IDMOVIMENTO", "text"},    {"MTOCORRENCIA", "text"}, {"OCORRENCIA", "text"},
+     {"PSOCORR", "text"},        {"IDSITUCNABR", "text"},  {"SITUACAO", "text"},
+     {"DTOCORRENCIA", "date"},   {"DTVENCIMENTO", "date"}, {"DTPAGAMENTO", "date"},
+     {"VRNOMINAL", "bigint"},    {"VRPAGO", "bigint"},     {"VRACRESCIMO", "bigint"},
+     {"VRDESCONTO", "bigint"},   {"VRTXCART", "bigint"},   {"VRDBDUPLICATA", "bigint"},
+     {"VRAJDESCDUPL", "bigint"}, {"CDCARTEIRA", "text"},   {"IDCREDBANC", "text"},
+     {"IDNOVACART", "text"},     {"IDPROTESTREC", "text"}}};
 const Table kOccurrences{"ERRCNABBOLR",
-                         {{"NRCNABREC", "text"},
+                         {{"CDEMPRESA", "text"},
+                          {"NRCNABREC", "text"},
                           {"CDLINHA", "text"},
                           {"NRSEQERRO", "bigint"},
                           {"CDFILIAL", "text"},
@@ -82,10 +90,12 @@ const Table kAdjustments{"AJUSBOLREC",
                           {"CDTPAJUSREC", "text"},
                           {"VRAJUSREC", "bigint"},
                           {"DTAJUSREC", "date"},
+                          {"CDEMPRESA", "text"},
                           {"NRCNABREC", "text"},
                           {"DSOBSAJUS", "text"}}};
 const Table kNotary{"BOLCARTORIO",
-                    {{"NRCNABREC", "text"},
+                    {{"CDEMPRESA", "text"},
+                     {"NRCNABREC", "text"},
                      {"NRSEQCART", "bigint"},
                      {"CDFILIAL", "text"},
                      {"NRLANBOLREC", "text"},

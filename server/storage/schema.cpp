@@ -13,6 +13,12 @@ const char* const kSchemaV1 =
 const char* const kLookupRoleV2 =
 #include "server/storage/lookup_role_v2_pg.sql.inc"
     ;
+const char* const kCompanyReturnsV3SQLite =
+#include "server/storage/company_returns_v3_sqlite.sql.inc"
+    ;
+const char* const kCompanyReturnsV3PostgreSQL =
+#include "server/storage/company_returns_v3_pg.sql.inc"
+    ;
 
 // The schema is written once with portable column kinds and rendered per dialect:
 // {Tn} text of at most n characters, {DATE}, {STAMP} date-time, {MONEY} integer cents,
@@ -68,6 +74,8 @@ std::vector<Migration> Migrations(Dialect dialect) {
     return {
         {1, "receivables schema", Render(kSchemaV1, dialect)},
         {2, "read-only role of the lookups", pg ? kLookupRoleV2 : ""},
+        {3, "returns numbered per company",
+         Render(pg ? kCompanyReturnsV3PostgreSQL : kCompanyReturnsV3SQLite, dialect)},
     };
 }
 

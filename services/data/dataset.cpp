@@ -119,10 +119,19 @@ void TClientDataSet::Impl::Notify(DataEvent e) {
 }
 
 void TClientDataSet::Impl::Dispatch(DataEvent e) {
-    // A snapshot: a listener may subscribe or unsubscribe others while we call.
-    auto snapshot = listeners;
-    for (auto& l : snapshot)
+    // A listener may subscribe or unsubscribe others while we call: those that join now
+    // hear the next event, those that leave are only marked and dropped afterwards. No
+    // copy of the list, since this runs for every field a bound table writes.
+    ++dispatching;
+    const std::size_t count = listeners.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<Listener> l = listeners[i];
         if (l->active) l->fn(e);
+    }
+    if (--dispatching == 0 && leftDuringDispatch) {
+        leftDuringDispatch = false;
+        std::erase_if(listeners, [](const std::shared_ptr<Listener>& l) { return !l->active; });
+    }
 }
 
 void TClientDataSet::Impl::FireAfterScroll() {
@@ -611,13 +620,13 @@ int TClientDataSet::Subscribe(std::function<void(DataEvent)> listener) {
 
 void TClientDataSet::Unsubscribe(int id) {
     auto& ls = impl_->listeners;
-    ls.erase(std::remove_if(ls.begin(), ls.end(),
-                            [id](const std::shared_ptr<Impl::Listener>& l) {
-                                if (l->id != id) return false;
-                                l->active = false;  // the snapshot keeps it alive
-                                return true;
-                            }),
-             ls.end());
+    for (auto& l : ls)
+        if (l->id == id) l->active = false;
+    if (impl_->dispatching > 0) {
+        impl_->leftDuringDispatch = true;
+        return;
+    }
+    std::erase_if(ls, [](const std::shared_ptr<Impl::Listener>& l) { return !l->active; });
 }
 
 void TClientDataSet::DisableControls() {

@@ -59,6 +59,8 @@ struct TClientDataSet::Impl {
         bool active = true;
     };
     std::vector<std::shared_ptr<Listener>> listeners;
+    int dispatching = 0;
+    bool leftDuringDispatch = false;
     int nextListenerId = 1;
     int disableCount = 0;
     std::vector<TDataSource*> sources;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "services/db/database.h"
 
@@ -11,13 +12,12 @@ namespace {
 
 class SQLiteStatement : public Statement {
   public:
-    SQLiteStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    SQLiteStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) { MapPositions(); }
     ~SQLiteStatement() override { sqlite3_finalize(stmt_); }
 
     void Bind(int index, const Param& value) override {
         if (started_) Reset();
-        int position = sqlite3_bind_parameter_index(stmt_, ("$" + std::to_string(index)).c_str());
-        if (position == 0) position = index;  // a plain "?" statement
+        const int position = Position(index);
         int rc = SQLITE_OK;
         if (std::holds_alternative<std::nullptr_t>(value)) {
             rc = sqlite3_bind_null(stmt_, position);
@@ -84,11 +84,42 @@ class SQLiteStatement : public Statement {
         throw DbError("SQLite: " + what + ": " + sqlite3_errmsg(db_));
     }
 
+    // SQLite gives each distinct "$n" one position, in order of first appearance; the
+    // positions are looked up once here, not on every bind (rows are bound by the
+    // hundred thousand).
+    void MapPositions() {
+        const int count = sqlite3_bind_parameter_count(stmt_);
+        for (int position = 1; position <= count; ++position) {
+            const char* name = sqlite3_bind_parameter_name(stmt_, position);
+            if (!name || name[0] != '$') continue;
+            named_ = true;
+            const std::string digits(name + 1);
+            if (digits.empty() || digits.size() > 9 ||
+                digits.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const int n = std::stoi(digits);
+            if (n < 1 || std::to_string(n) != digits) continue;  // "$0", "$01" are not $n
+            if (static_cast<size_t>(n) >= positions_.size()) positions_.resize(n + 1, 0);
+            positions_[n] = position;
+        }
+    }
+
+    int Position(int index) const {
+        if (index >= 1 && static_cast<size_t>(index) < positions_.size() && positions_[index])
+            return positions_[index];
+        // A plain "?" statement binds by position; one written with $n has no such $n.
+        if (named_ || index < 1)
+            throw DbError("SQLite: the statement has no parameter $" + std::to_string(index));
+        return index;
+    }
+
     sqlite3* db_;
     sqlite3_stmt* stmt_;
     bool started_ = false;
     bool done_ = false;
     std::int64_t changes_ = 0;
+    std::vector<int> positions_;  // positions_[n]: where $n is bound, 0 when absent
+    bool named_ = false;
 };
 
 class SQLiteConnection : public Connection {

@@ -135,6 +135,26 @@ INSTANTIATE_TEST_SUITE_P(Backends, DatabaseTest,
                          ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto& info) { return testsupport::BackendName(info.param); });
 
+// SQLite numbers its parameters in order of first appearance, not by their $n.
+TEST(SQLiteParameters, EachNumberBindsItsOwnPlaceholders) {
+    auto db = OpenSQLite(":memory:");
+    auto select = db->Prepare("SELECT $3 || $1 || $3 || $10");
+    select->Bind(1, std::string("a"));
+    select->Bind(3, std::string("c"));
+    select->Bind(10, std::string("j"));
+    ASSERT_TRUE(select->Step());
+    EXPECT_EQ(select->Text(0), "cacj");
+    // A number the statement does not have is refused, never bound elsewhere.
+    EXPECT_THROW(select->Bind(2, std::string("b")), DbError);
+    EXPECT_THROW(select->Bind(4, std::string("d")), DbError);
+    // Plain "?" placeholders bind by position.
+    auto plain = db->Prepare("SELECT ? || ?");
+    plain->BindAll({std::string("x"), std::string("y")});
+    ASSERT_TRUE(plain->Step());
+    EXPECT_EQ(plain->Text(0), "xy");
+    EXPECT_THROW(plain->Bind(3, std::string("z")), DbError);
+}
+
 TEST(DatabaseUrl, SchemesAndRedaction) {
     EXPECT_EQ(DialectOfUrl("sqlite:/tmp/x.db"), Dialect::SQLite);
     EXPECT_EQ(DialectOfUrl("postgres://h/db"), Dialect::PostgreSQL);

@@ -293,7 +293,9 @@ TEST_F(ImportForm, FileChecksInTheirOrder) {
     OpenForm();
     ChooseBank("341");
     for (const Case& c : {Case{(dir.Path() / "nao-existe" / "x.ret").string(), "DIR_INVALIDO"},
-                          Case{(dir.Path() / "x.ret").string(), "ARQU_INVALIDO"}}) {
+                          Case{(dir.Path() / "x.ret").string(), "ARQU_INVALIDO"},
+                          // A bare name names no folder, even if the working folder has it.
+                          Case{"x.ret", "DIR_INVALIDO"}}) {
         ChooseFile(c.path);
         LeavePanel();
         EXPECT_EQ(View().Errors().back(), Msg(c.key)) << c.path;

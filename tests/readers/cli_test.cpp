@@ -31,9 +31,9 @@ CliRun Retorno(const std::string& args) {
 using CliTest = ReaderTest;
 
 TEST_F(CliTest, LerPrintsEveryTableAsJson) {
-    const auto path = WriteReturnFile(cnabgen::File(
-        {cnabgen::ItauHeader(), cnabgen::ItauDetail(), "",
-         cnabgen::ItauDetail().at(109, "03").at(378, "01"), cnabgen::ItauTrailer()}));
+    const auto path = WriteReturnFile(
+        cnabgen::File({cnabgen::ItauHeader(), cnabgen::ItauDetail(), "",
+                       cnabgen::ItauDetail().at(109, "03").at(378, "01"), cnabgen::ItauTrailer()}));
     const CliRun run = Retorno("ler --banco 341 --empresa 1 --json " + path);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const auto j = nlohmann::json::parse(run.out);
@@ -105,8 +105,8 @@ TEST_F(CliTest, LogShowsASavedLogFile) {
     const CliRun run = Retorno("log --json " + files.retorno);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const auto j = nlohmann::json::parse(run.out);
-    EXPECT_EQ(j["fields"][0], (nlohmann::json{{"name", "CDLINHA"}, {"type", "fixedstring"},
-                                              {"size", 10}}));
+    EXPECT_EQ(j["fields"][0],
+              (nlohmann::json{{"name", "CDLINHA"}, {"type", "fixedstring"}, {"size", 10}}));
     ASSERT_EQ(j["records"].size(), 2u);
     EXPECT_EQ(j["records"][1]["NOSSONUMERO"], "123456789");
 

@@ -280,6 +280,39 @@ TEST_P(ImportTest, ABoletoTakenOutOfItsReturnGoesBackToWhatItWas) {
               "20|" + number);
 }
 
+TEST_P(ImportTest, EachCompanyNumbersItsOwnReturns) {
+    auto manager = server->LoggedIn("GERENTE");
+    Line first = Settles(2, 271);  // company "02", branch "0002"
+    first.branch = "0002";
+    Line second = Settles(2, 272);
+    second.branch = "0002";
+    for (const Line& line : {first, second})
+        Ok(Import(*manager, Validate(*manager, {line}, "341", "02", "0002").retornoPacket, "341",
+                  "02", CartorioPacket(), "0002"));
+    Ok(Import(*demo, Validate(*demo, {Settles(2, 50)}).retornoPacket));
+
+    EXPECT_EQ(Text("SELECT NRCNABREC FROM CNABREC WHERE CDEMPRESA = '01'"), "0000000001");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABREC WHERE CDEMPRESA = '02'"), 2);
+    EXPECT_EQ(Text("SELECT MAX(NRCNABREC) FROM CNABREC WHERE CDEMPRESA = '02'"), "0000000002");
+
+    // Return 0000000001 of each company holds only that company's boleto.
+    svc::TClientDataSet boletos("cdsBoletReceber");
+    DefineBoletReceber(boletos);
+    for (const auto& [company, boleto] :
+         {std::pair{"01", DemoNumber(50)}, std::pair{"02", DemoNumber(271)}}) {
+        LoadInto(boletos, Ok(manager->Call("GetBoletos",
+                                           {TRpcArg::Text(company), TRpcArg::Text("0000000001")})));
+        ASSERT_EQ(boletos.RecordCount(), 1) << company;
+        EXPECT_EQ(boletos.FieldByName("NRLANBOLREC").AsString(), boleto);
+        EXPECT_EQ(boletos.FieldByName("NRCNABRECRET").AsString(), "0000000001");
+        EXPECT_EQ(boletos.FieldByName("IDSITUCNABR").AsString(), "90");
+    }
+    // Each settlement names its own company's return.
+    EXPECT_EQ(Text("SELECT CDEMPRESA || '|' || NRCNABREC FROM BAIXAREC WHERE NRLANBOLREC = $1",
+                   {DemoNumber(272)}),
+              "02|0000000002");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ImportTest,
                          ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto& info) { return testsupport::BackendName(info.param); });

@@ -114,7 +114,9 @@ TEST_P(KillTest, AServerKilledInTheMiddleOfAnImportLeavesNoPartialReturn) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM BAIXAREC"), 1);  // the demo's own
     EXPECT_EQ(count("SELECT COUNT(*) FROM AJUSBOLREC"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM BOLETOREC WHERE NRCNABREC IS NOT NULL"), 0);
-    EXPECT_EQ(count("SELECT NRULTIMO FROM NUMERADOR WHERE NMNUMERADOR = 'CNABREC'"), 0);
+    EXPECT_EQ(count("SELECT COALESCE(MAX(NRULTIMO), 0) FROM NUMERADOR WHERE NMNUMERADOR LIKE "
+                    "'CNABREC%'"),
+              0);
 
     // A new server imports the same return, whole.
     server = std::make_unique<ServerProcess>(serve);

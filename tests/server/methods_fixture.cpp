@@ -10,9 +10,10 @@ std::string LineNo(int line) {
 }
 
 Validated MethodsTest::Validate(svc::TNetConnection& client, const std::vector<Line>& lines,
-                                const std::string& bank, const std::string& company) {
+                                const std::string& bank, const std::string& company,
+                                const std::string& branch) {
     const nlohmann::json answer = Ok(client.Call(
-        "ValidaArqCNAB", {TRpcArg::Text(bank), TRpcArg::Text(company), TRpcArg::Text("0001"),
+        "ValidaArqCNAB", {TRpcArg::Text(bank), TRpcArg::Text(company), TRpcArg::Text(branch),
                           TRpcArg::Packet(RetornoPacket(lines, company, bank)),
                           TRpcArg::Packet(EmptyOcorrencia()), TRpcArg::Packet(MsgPacket())}));
     Validated v;
@@ -40,8 +41,8 @@ Validated MethodsTest::Validate(svc::TNetConnection& client, const std::vector<L
 
 svc::TServerAnswer MethodsTest::Import(svc::TNetConnection& client, const nlohmann::json& retorno,
                                        const std::string& bank, const std::string& company,
-                                       const nlohmann::json& cartorio) {
-    return client.Call("ImportaCNAB", {TRpcArg::Text(company), TRpcArg::Text("0001"),
+                                       const nlohmann::json& cartorio, const std::string& branch) {
+    return client.Call("ImportaCNAB", {TRpcArg::Text(company), TRpcArg::Text(branch),
                                        TRpcArg::Packet(retorno), TRpcArg::Packet(EmptyOcorrencia()),
                                        TRpcArg::Packet(DadosPacket(company, bank)),
                                        TRpcArg::Packet(MsgPacket()), TRpcArg::Packet(cartorio)});

@@ -30,10 +30,12 @@ class MethodsTest : public ::testing::TestWithParam<testsupport::Backend> {
     }
 
     Validated Validate(svc::TNetConnection& client, const std::vector<Line>& lines,
-                       const std::string& bank = "341", const std::string& company = "01");
+                       const std::string& bank = "341", const std::string& company = "01",
+                       const std::string& branch = "0001");
     svc::TServerAnswer Import(svc::TNetConnection& client, const nlohmann::json& retorno,
                               const std::string& bank = "341", const std::string& company = "01",
-                              const nlohmann::json& cartorio = CartorioPacket());
+                              const nlohmann::json& cartorio = CartorioPacket(),
+                              const std::string& branch = "0001");
 
     std::int64_t Count(const std::string& sql, std::initializer_list<svc::db::Param> params = {});
     std::string Text(const std::string& sql, std::initializer_list<svc::db::Param> params = {});

@@ -21,8 +21,8 @@ class ValidationTest : public MethodsTest {
         // Boleto 20 already has a surcharge adjustment; two circulating accounts share one
         // agency and number at bank 341.
         db.Execute(
-            "INSERT INTO AJUSBOLREC (CDFILIAL, NRLANBOLREC, CDTPAJUSREC, VRAJUSREC, DTAJUSREC) "
-            "VALUES ('0001', $1, '0001', 100, '2025-02-01')",
+            "INSERT INTO AJUSBOLREC (CDFILIAL, NRLANBOLREC, CDEMPRESA, CDTPAJUSREC, VRAJUSREC, "
+            "DTAJUSREC) VALUES ('0001', $1, '01', '0001', 100, '2025-02-01')",
             {DemoNumber(20)});
         for (const char* code : {"900", "901"})
             db.Execute(
