@@ -247,9 +247,9 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
 
         if (!s.Settles()) continue;
         writer.Settlement({branch, NumberText(nextSettlement++), b.branch, b.number, company,
-                           SettlementTypeOf(b, parameters), s.paymentDate, h.stamp, s.paid,
-                           s.surcharge, s.discount, s.notaryFee, b.account, returnNumber,
-                           caller.operatorCode, history});
+                           SettlementTypeOf(b, parameters), s.paymentDate, h.stamp,
+                           SettledAmount(s), s.surcharge, s.discount, s.notaryFee, b.account,
+                           returnNumber, caller.operatorCode, history});
         for (const Adjustment& a : AdjustmentsOf(s, parameters))
             writer.Adjustment({b.branch, b.number, a.type, a.amount, s.paymentDate, returnCompany,
                                returnNumber, history});

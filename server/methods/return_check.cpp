@@ -8,6 +8,16 @@
 
 namespace retorno_server::methods {
 
+namespace {
+
+// Banks and readers differ in the leading zeros of an our number.
+std::string OurNumberAsKey(const std::string& text) {
+    const std::size_t first = text.find_first_not_of('0');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+}  // namespace
+
 std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>& staged) {
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
@@ -17,10 +27,13 @@ std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>
         record += '\x1f';
     };
     for (const StagedBoleto& s : staged) {
+        // Not the branch and number: the validation's answer puts the matched boleto's keys
+        // there, so the import would see other values than the validation did.
+        add(OurNumberAsKey(s.ourNumber));
         for (const std::string* text :
-             {&s.line, &s.branch, &s.number, &s.ourNumber, &s.situation, &s.movement, &s.reason,
-              &s.bank, &s.agency, &s.account, &s.portfolio, &s.credit, &s.newPortfolio, &s.protest,
-              &s.occurrences, &s.width, &s.occurrenceDate, &s.dueDate, &s.paymentDate})
+             {&s.line, &s.situation, &s.movement, &s.reason, &s.bank, &s.agency, &s.account,
+              &s.portfolio, &s.credit, &s.newPortfolio, &s.protest, &s.occurrences, &s.width,
+              &s.occurrenceDate, &s.dueDate, &s.paymentDate})
             add(*text);
         for (Cents amount : {s.nominal, s.paid, s.discount, s.surcharge, s.notaryFee,
                              s.discountedAdjustment, s.discountedDebit})

@@ -16,9 +16,11 @@
 
 namespace retorno_server::methods {
 
-// The fingerprint of a return's content: SHA-256 (hex) of its boleto records' fields as
-// the file gave them, with the bank. The same file gives the same fingerprint whatever its
-// name and whatever the server filled in since.
+// The fingerprint of a return's content: SHA-256 (hex) of the bank and of the fields of
+// its boleto records that only the file fills (our number without leading zeros; not the
+// branch and number, which the validation's answer rewrites). The validation and the
+// import compute it alike, so the same file gives the same fingerprint whatever its name
+// and whatever the server filled in since.
 std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>& staged);
 
 struct CheckedBoleto {

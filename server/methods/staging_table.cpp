@@ -125,7 +125,7 @@ void StagingTable::Complete(const std::vector<Verdict>& verdicts) {
             // A boleto found by its our number gets its own keys.
             branch.SetString(b->branch);
             number.SetString(b->number);
-            settlementType.SetString(b->settlementType);
+            settlementType.SetString(verdict.settlementType);
             account.SetString(b->account);
             value.SetFloat(FromCents(b->value));
             customerName.SetString(b->customerName);

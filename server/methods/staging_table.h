@@ -3,6 +3,7 @@
 // back for the answer. Records that do not identify a boleto pass through untouched.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -24,9 +25,11 @@ class StagingTable {
 
     // What the server says of one boleto record: the boleto it names when it is one of
     // the company's (nullptr: none, or another company's, whose data the operator may not
-    // see), and whether it is accepted for the import.
+    // see), the settlement type the import settles it with, and whether it is accepted for
+    // the import.
     struct Verdict {
         const Boleto* boleto = nullptr;
+        std::string settlementType;
         bool accepted = false;
     };
     // verdicts[i] belongs to Boletos()[i].

@@ -44,7 +44,10 @@ nlohmann::json ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
     for (std::size_t i = 0; i < staged.size(); ++i) {
         const CheckedBoleto& c = check.Boletos()[i];
         // Another company's boleto stays unnamed: the operator may not see its data.
-        if (c.boleto && c.boleto->company == company) verdicts[i].boleto = c.boleto;
+        if (c.boleto && c.boleto->company == company) {
+            verdicts[i].boleto = c.boleto;
+            verdicts[i].settlementType = SettlementTypeOf(*c.boleto, check.CompanyParameters());
+        }
         verdicts[i].accepted = c.Accepted();
         for (const BankOccurrence& o : c.occurrences) add(staged[i].line, o.code, o.text, "B");
         for (const Finding& f : c.findings) add(staged[i].line, f.key, check.Text(f), "S");

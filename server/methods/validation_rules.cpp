@@ -100,6 +100,9 @@ std::vector<Finding> CheckBoleto(const StagedBoleto& staged, const Boleto* bolet
     if (boleto->company != context.company) return {{"EMPRESA_DIF", {}}};
     if (boleto->settled) return {{"BOL_BAIXADO", {}}};
 
+    // The bank reports only on boletos a remittance registered with it.
+    if (!boleto->sentWithRemittance) findings.push_back({"Bol_sem_Rem", {}});
+
     CheckAccount(staged, *boleto, context, findings);
     if (staged.nominal > 0 && staged.nominal != boleto->value)
         findings.push_back(
@@ -134,6 +137,11 @@ std::vector<Adjustment> AdjustmentsOf(const StagedBoleto& staged, const Paramete
 
 std::string SettlementTypeOf(const Boleto& boleto, const Parameters& parameters) {
     return boleto.discounted ? parameters.discountedSettlement : boleto.settlementType;
+}
+
+Cents SettledAmount(const StagedBoleto& staged) {
+    // The readers move what a discounted boleto's payer paid to the debit amount.
+    return staged.discountedDebit > 0 ? staged.discountedDebit : staged.paid;
 }
 
 }  // namespace retorno_server::methods

@@ -39,7 +39,11 @@ struct Adjustment {
 // discounted boleto, the discounted-portfolio amounts; amounts of one type are summed.
 std::vector<Adjustment> AdjustmentsOf(const StagedBoleto& staged, const Parameters& parameters);
 
-// The settlement type of a boleto settled by a return.
+// The settlement type of a boleto settled by a return; the validation shows it.
 std::string SettlementTypeOf(const Boleto& boleto, const Parameters& parameters);
+
+// The amount a settling record was paid: its paid amount, or the debit amount of a
+// discounted boleto.
+Cents SettledAmount(const StagedBoleto& staged);
 
 }  // namespace retorno_server::methods

@@ -60,8 +60,8 @@ TEST_P(ImportTest, AnImportSettlesExactlyTheAcceptedBoletosWithTheirAmountsAndAd
     EXPECT_EQ(number.size(), 10u);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABRECBOL WHERE NRCNABREC = $1", {number}), 6);
 
-    // The settlements: value paid, the boleto's type (the discounted one's parameter), the
-    // history with the return's number.
+    // The settlements: value paid (the discounted one's debit amount), the boleto's type
+    // (the discounted one's parameter), the history with the return's number.
     auto settlement = [&](int n) {
         return Text(
             "SELECT VRBAIXAREC || '|' || VRACRESCIMO || '|' || VRDESCONTO || '|' || VRTXCART "
@@ -72,7 +72,7 @@ TEST_P(ImportTest, AnImportSettlesExactlyTheAcceptedBoletosWithTheirAmountsAndAd
     EXPECT_EQ(settlement(50), "16850|0|0|0|01|2025-02-20|" + number + "|0001");
     EXPECT_EQ(settlement(51), "17137|250|100|0|01|2025-02-20|" + number + "|0001");
     EXPECT_EQ(settlement(52), "17124|0|0|350|01|2025-02-20|" + number + "|0001");
-    EXPECT_EQ(settlement(261), "0|0|0|0|02|2025-02-20|" + number + "|0001");
+    EXPECT_EQ(settlement(261), "45757|0|0|0|02|2025-02-20|" + number + "|0001");
     EXPECT_EQ(Settlements(), 1 + 4);
     EXPECT_EQ(Text("SELECT DSOBSBAIXA FROM BAIXAREC WHERE NRLANBOLREC = $1", {DemoNumber(50)}),
               "Baixa realizada via importação CNAB. Retorno nº " + number);
@@ -121,9 +121,10 @@ TEST_P(ImportTest, TheBrowserSeesTheReturnsBoletosAndTheirOccurrences) {
         auto f = [&](const char* name) { return boletos.FieldByName(name).AsString(); };
         rows[f("NRLANBOLREC")] = f("IDSITUCNABR") + "|" + f("NMTPBAIXAREC") + "|" +
                                  f("NRBAIXAREC") + "|" + f("NRCNABRECRET") + "|" + f("VRFINALBREC");
-        if (f("NRLANBOLREC") == DemoNumber(50))
+        if (f("NRLANBOLREC") == DemoNumber(50)) {
             EXPECT_EQ(svc::SysUtils::DateToIso(boletos.FieldByName("DTVENBOLREC").AsDateTime()),
                       "2025-02-22");
+        }
     }
     EXPECT_EQ(rows[DemoNumber(50)], "90|Liquidação via CNAB|0000000002|" + number + "|168,5");
     EXPECT_EQ(rows[DemoNumber(261)].substr(0, 30), "90|Baixa de boleto descontado|");
@@ -149,7 +150,20 @@ TEST_P(ImportTest, TheBrowserSeesTheReturnsBoletosAndTheirOccurrences) {
 }
 
 TEST_P(ImportTest, TheSameContentImportedAgainSettlesNothingAndSaysSo) {
-    const std::vector<Line> lines = Return();
+    // Lines without a branch, named by an unpadded number or only by their our number: the
+    // validation's answer names their boletos by the boletos' own keys.
+    std::vector<Line> lines = Return();
+    Line byOurNumber = Settles(9, 56);
+    byOurNumber.branch.clear();
+    byOurNumber.number.clear();
+    byOurNumber.ourNumber = "56";
+    Line unpadded = Settles(10, 57);
+    unpadded.branch.clear();
+    unpadded.number = "57";
+    unpadded.situation = "20";
+    unpadded.paid = 0;
+    lines.push_back(byOurNumber);
+    lines.push_back(unpadded);
     const Validated first = Validate(*demo, lines);
     Ok(Import(*demo, first.retornoPacket));
     const std::int64_t settled = Settlements();

@@ -40,6 +40,7 @@ Boleto OpenBoleto() {
     b.value = 11781;
     b.account = "013";
     b.settlementType = "01";
+    b.sentWithRemittance = true;
     return b;
 }
 
@@ -66,6 +67,12 @@ TEST(ValidationRules, EachProblemOfAStagedBoletoIsOneFinding) {
         {"other company", [](auto&, auto& b, auto&) { b.company = "02"; }, {"EMPRESA_DIF"}},
         {"settled", [](auto&, auto& b, auto&) { b.settled = true; }, {"BOL_BAIXADO"}},
         {"no account", [](auto&, auto& b, auto&) { b.account.clear(); }, {"BOLETO_CC"}},
+        {"in no remittance, whatever the line says",
+         [](auto& s, auto& b, auto&) {
+             b.sentWithRemittance = false;
+             s.situation = "20";
+         },
+         {"Bol_sem_Rem"}},
         {"file account of no account",
          [](auto& s, auto&, auto&) { s.account = "777"; },
          {"CONTA_DIF"}},

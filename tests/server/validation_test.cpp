@@ -1,6 +1,7 @@
 // ValidaArqCNAB on a prepared demo database: every finding worded with the client's
 // texts, the fields the server fills, bank occurrences described.
 #include "tests/server/methods_fixture.h"
+#include "tools/itau_demo.h"
 
 namespace servertest {
 namespace {
@@ -92,6 +93,7 @@ TEST_P(ValidationTest, EachFindingIsReportedOnItsLineWithTheClientsTexts) {
     rejected.occurrences = "0308  |0399  |";
     rejected.width = "6";
     lines.push_back(rejected);
+    lines.push_back(Numbered(18, 268));  // in no remittance
     Line far = Numbered(1234, 32);
     far.paid += 1;
     lines.push_back(far);
@@ -118,14 +120,15 @@ TEST_P(ValidationTest, EachFindingIsReportedOnItsLineWithTheClientsTexts) {
         {LineNo(17),
          {"Entrada rejeitada - Nosso número inválido",
           "Ocorrência 0399 não cadastrada para o banco 341."}},
+        {LineNo(18), {CatalogueText("Bol_sem_Rem")}},
         {LineNo(1234), {CatalogueText("VrBolDifVrBx")}},
     };
     EXPECT_EQ(v.texts, expected);
     const std::map<std::string, std::string> accepted = {
-        {LineNo(1), ""},   {LineNo(2), "S"},  {LineNo(3), ""},   {LineNo(4), ""},  {LineNo(5), ""},
-        {LineNo(6), ""},   {LineNo(7), ""},   {LineNo(8), ""},   {LineNo(9), ""},  {LineNo(10), ""},
-        {LineNo(11), ""},  {LineNo(12), ""},  {LineNo(13), ""},  {LineNo(14), ""}, {LineNo(15), ""},
-        {LineNo(16), "S"}, {LineNo(17), "S"}, {LineNo(1234), ""}};
+        {LineNo(1), ""},   {LineNo(2), "S"},  {LineNo(3), ""},  {LineNo(4), ""},   {LineNo(5), ""},
+        {LineNo(6), ""},   {LineNo(7), ""},   {LineNo(8), ""},  {LineNo(9), ""},   {LineNo(10), ""},
+        {LineNo(11), ""},  {LineNo(12), ""},  {LineNo(13), ""}, {LineNo(14), ""},  {LineNo(15), ""},
+        {LineNo(16), "S"}, {LineNo(17), "S"}, {LineNo(18), ""}, {LineNo(1234), ""}};
     EXPECT_EQ(v.accepted, accepted);
 }
 
@@ -137,15 +140,18 @@ TEST_P(ValidationTest, TheBoletosFieldsComeBackOnlyForTheCompanysBoletos) {
     Line other = Numbered(3, 0);
     other.branch = "0002";
     other.number = DemoNumber(280);
+    Line discounted = Numbered(4, 261);
+    discounted.discountedAdjustment = discounted.discountedDebit = discounted.paid;
+    discounted.paid = 0;
     Line header;
     header.line = 1;
     header.boleto = false;
-    const Validated v = Validate(*demo, {header, byOurNumber, other});
+    const Validated v = Validate(*demo, {header, byOurNumber, other, discounted});
 
     svc::TClientDataSet t("cdsRetorno");
     DefineRetorno(t);
     t.LoadFromPacket(v.retornoPacket);
-    ASSERT_EQ(t.RecordCount(), 3);
+    ASSERT_EQ(t.RecordCount(), 4);
     t.First();  // the header line comes back as it went
     EXPECT_TRUE(t.FieldByName("BOLETO").IsNull());
     EXPECT_EQ(t.FieldByName("CDEMPRESATELA").AsString(), "01");
@@ -167,6 +173,10 @@ TEST_P(ValidationTest, TheBoletosFieldsComeBackOnlyForTheCompanysBoletos) {
     EXPECT_TRUE(t.FieldByName("NMRAZSOCCLIE").IsNull());
     EXPECT_TRUE(t.FieldByName("VRFINALBREC").IsNull());
     EXPECT_TRUE(t.FieldByName("SITUACAO").IsNull());
+    t.Next();  // a discounted boleto shows the type its settlement gets, not its own
+    EXPECT_EQ(t.FieldByName("IDBOLETODESC").AsString(), "S");
+    EXPECT_EQ(t.FieldByName("CDTPBAIXAREC").AsString(), "02");
+    EXPECT_EQ(t.FieldByName("SITUACAO").AsString(), "S");
 }
 
 TEST_P(ValidationTest, MissingParametersAreReportedForTheAmountsThatNeedThem) {
@@ -190,6 +200,17 @@ TEST_P(ValidationTest, MissingParametersAreReportedForTheAmountsThatNeedThem) {
     };
     EXPECT_EQ(v.texts, expected);
     EXPECT_EQ(v.accepted.at(LineNo(5)), "S");
+}
+
+TEST_P(ValidationTest, TheDemoReturnsBoletosWereSentWithARemittance) {
+    std::vector<Line> lines;
+    for (const cnabgen::DemoLine& demoLine : cnabgen::ItauDemoLines())
+        if (demoLine.boleto != 0)
+            lines.push_back(Numbered(static_cast<int>(lines.size()) + 2, demoLine.boleto));
+    ASSERT_FALSE(lines.empty());
+    const Validated v = Validate(*demo, lines);
+    EXPECT_TRUE(v.texts.empty());
+    for (const Line& l : lines) EXPECT_EQ(v.accepted.at(LineNo(l.line)), "S") << l.number;
 }
 
 TEST_P(ValidationTest, AValidationChangesNothingInTheDatabase) {
