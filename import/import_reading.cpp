@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "import/dispatch.h"
 #include "import/import_form.h"
 #include "readers/entries.h"
 #include "services/forms/check_result.h"
@@ -73,8 +74,9 @@ void TfrmImportaCNAB::panFiltroExit() {
     Vd_CdBanco(true);
     Vd_Arquivo(true);
     // Bradesco always reads as Cobrança; Português does when nothing was chosen.
-    if (stCdBancCnab == "237" || (stCdBancCnab == "069" && cbbTpRemessa.Text().empty()))
-        cbbTpRemessa.SetItemIndex(0);
+    const int chosen = cbbTpRemessa.Text().empty() ? -1 : cbbTpRemessa.ItemIndex();
+    const int tipo = TipoRetornoForReading(stCdBancCnab, chosen);
+    if (tipo != chosen) cbbTpRemessa.SetItemIndex(tipo);
     Parametrizacao();
     lblStatus.SetCaption(msgPadrao.Msg("Valida_Arquivo"));
     {
