@@ -116,6 +116,25 @@ void BM_StagingPacketRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_StagingPacketRoundTrip)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The same lines as a staged table: its argument goes as packet text, not a document.
+void BM_StagingTableRoundTrip(benchmark::State& state) {
+    Server& s = Shared();
+    nlohmann::json packet = StagingPacket(static_cast<int>(state.range(0)));
+    // A table types its amounts as floating fields.
+    for (size_t i = 0; i < packet["fields"].size(); ++i)
+        if (packet["rows"][0][i].is_number())
+            packet["fields"][i] = {{"name", "F" + std::to_string(i)}, {"type", "float"}};
+    svc::TClientDataSet table;
+    table.LoadFromPacket(packet);
+    for (auto _ : state) {
+        auto answer = s.net.Call("Echo", {svc::TRpcArg::Packet(table)});
+        if (answer.Failed()) state.SkipWithError(answer.Error->what());
+    }
+    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_StagingTableRoundTrip)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

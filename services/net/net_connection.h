@@ -55,7 +55,8 @@ class TRpcArg {
     static TRpcArg NoDate();
     static TRpcArg Float(double value);
     static TRpcArg Packet(nlohmann::json packet);
-    static TRpcArg Packet(const TClientDataSet& table) { return Packet(table.ToPacket()); }
+    // Carried as the table's packet text: a large table never becomes a JSON document.
+    static TRpcArg Packet(const TClientDataSet& table);
     // Sent with its current value; a successful answer writes the server's value back.
     // The variable must outlive the call.
     static TRpcArg TextRef(std::string& variable);
@@ -71,8 +72,9 @@ class TRpcArg {
     TRpcArg(Kind kind, nlohmann::json wire, std::string* ref = nullptr);
     Kind kind_;
     // Shared, so that copying an argument (as an initializer list does) never copies a
-    // large packet.
+    // large packet. A packet made from a table is held as its text instead (wire_ null).
     std::shared_ptr<const nlohmann::json> wire_;
+    std::shared_ptr<const std::string> text_;
     std::string* ref_;
 };
 

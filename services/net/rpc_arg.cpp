@@ -32,6 +32,14 @@ TRpcArg TRpcArg::Packet(nlohmann::json packet) {
     return TRpcArg(Kind::Packet, std::move(packet));
 }
 
+TRpcArg TRpcArg::Packet(const TClientDataSet& table) {
+    TRpcArg arg(Kind::Packet, nullptr);
+    arg.wire_.reset();
+    // Text fields hold UTF-8 only, so the text needs no replacement on the way out.
+    arg.text_ = std::make_shared<const std::string>(table.ToPacketText());
+    return arg;
+}
+
 TRpcArg TRpcArg::TextRef(std::string& variable) {
     return TRpcArg(Kind::TextRef, variable, &variable);
 }
@@ -39,11 +47,16 @@ TRpcArg TRpcArg::TextRef(std::string& variable) {
 nlohmann::json TRpcArg::ToWire() const {
     // A by-reference text goes with the value it has when the call is made.
     if (ref_) return *ref_;
+    if (text_) return nlohmann::json::parse(*text_);
     return *wire_;
 }
 
 void TRpcArg::AppendWire(std::string& out) const {
     constexpr auto replace = nlohmann::json::error_handler_t::replace;
+    if (text_) {
+        out += *text_;
+        return;
+    }
     out += ref_ ? nlohmann::json(*ref_).dump(-1, ' ', false, replace)
                 : wire_->dump(-1, ' ', false, replace);
 }

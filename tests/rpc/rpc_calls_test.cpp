@@ -74,6 +74,45 @@ TEST_F(RpcTest, TablesTravelAsPacketsBothWays) {
     EXPECT_EQ(cdsOcorrencia.FieldByName("DSERRCNABR").AsString(), "Título liquidado");
 }
 
+// Values that only survive when the packet text is written and read correctly.
+void FillLargeTable(svc::TClientDataSet& t, int records) {
+    t.AddField("CDLINHA", svc::FieldType::FixedString, 10);
+    t.AddField("NMSACADO", svc::FieldType::String, 40);
+    t.AddField("DTOCORR", svc::FieldType::Date, 0);
+    t.AddField("DTPAGAMENTO", svc::FieldType::DateTime, 0);
+    t.AddField("VRPAGO", svc::FieldType::Float, 0);
+    t.CreateDataSet();
+    const char* const names[] = {"JOSÉ \"ZÉ\" D'ÁVILA", "C:\\PASTA\\ARQ", "TAB\tNL\nCR\r\x01", "",
+                                 "Ação ñ €"};
+    const double amounts[] = {0.1 + 0.2, 1e21, 5e-324, -1234.56, 100};
+    for (int i = 0; i < records; ++i) {
+        t.Append();
+        t.FieldByName("CDLINHA").SetString(std::to_string(1000000000 + i));
+        t.FieldByName("NMSACADO").SetString(names[i % 5]);
+        if (i % 7) t.FieldByName("DTOCORR").SetDateTime(45000 + i % 400);
+        if (i % 3) t.FieldByName("DTPAGAMENTO").SetDateTime(45000.5 + i / 86400.0);
+        if (i % 11) t.FieldByName("VRPAGO").SetFloat(amounts[i % 5] * (i + 1));
+        t.Post();
+    }
+}
+
+TEST_F(RpcTest, LargeTableMakesTheRoundTripExactly) {
+    Start();
+    svc::TClientDataSet sent("cdsRetorno");
+    FillLargeTable(sent, 20000);
+    const std::string expected = sent.ToPacketText();
+    auto http = LoggedIn();
+    auto local = std::make_unique<svc::TNetConnection>();
+    local->SetTransport(std::make_shared<LocalTransport>(dispatcher, "DEMO"));
+    for (svc::TNetConnection* net : {http.get(), local.get()}) {
+        svc::TClientDataSet back;
+        back.LoadFromPacket(
+            CheckResultServ(net->Call("EchoPacket", {TRpcArg::Packet(sent)}), true, 0));
+        ASSERT_EQ(back.RecordCount(), 20000);
+        EXPECT_EQ(back.ToPacketText(), expected);
+    }
+}
+
 TEST_F(RpcTest, ByReferenceTextsComeBackUpdated) {
     Start();
     auto net = LoggedIn();

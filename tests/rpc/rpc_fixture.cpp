@@ -51,6 +51,7 @@ void RpcTest::RegisterMethods() {
         }
         return nlohmann::json::array({staged.ToPacket(), occurrences.ToPacket()});
     });
+    registry.Add("EchoPacket", {K::Packet}, [](CallContext& c) { return c.Packet(0); });
     registry.Add("Whoami", {}, [](CallContext& c) { return c.Operator(); });
 }
 
