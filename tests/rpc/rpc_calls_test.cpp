@@ -66,7 +66,9 @@ TEST_F(RpcTest, TablesTravelAsPacketsBothWays) {
         EXPECT_EQ(cdsRetorno.FieldByName("SITUACAO").AsString(), "S");
         EXPECT_EQ(cdsRetorno.FieldByName("VRPAGO").AsFloat(), paid[i]);  // exactly
         EXPECT_EQ(cdsRetorno.FieldByName("DTPAGAMENTO").IsNull(), i == 1);
-        if (i != 1) EXPECT_EQ(cdsRetorno.FieldByName("DTPAGAMENTO").AsDateTime(), 45000.5 + i);
+        if (i != 1) {
+            EXPECT_EQ(cdsRetorno.FieldByName("DTPAGAMENTO").AsDateTime(), 45000.5 + i);
+        }
     }
     ASSERT_EQ(cdsOcorrencia.RecordCount(), 3);
     cdsOcorrencia.Last();
