@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "services/data/packet.h"
 #include "services/util/datetime.h"
 
 namespace cli {
@@ -9,22 +10,6 @@ namespace cli {
 using svc::FieldType;
 
 namespace {
-
-std::string_view TypeName(FieldType type) {
-    switch (type) {
-        case FieldType::String:
-            return "string";
-        case FieldType::FixedString:
-            return "fixedstring";
-        case FieldType::Float:
-            return "float";
-        case FieldType::Date:
-            return "date";
-        case FieldType::DateTime:
-            return "datetime";
-    }
-    return "string";
-}
 
 std::size_t DisplayWidth(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -90,7 +75,7 @@ void WriteFieldsJson(JsonOut& out, const svc::TClientDataSet& table) {
         out.Key("name");
         out.String(f.FieldName());
         out.Key("type");
-        out.String(TypeName(f.DataType()));
+        out.String(svc::PacketTypeName(f.DataType()));
         if (f.IsText()) {
             out.Key("size");
             out.Number(f.Size());
