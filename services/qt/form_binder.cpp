@@ -63,8 +63,51 @@ void SetColors(QWidget* w, TColor back, TColor font, bool editLike) {
 
 }  // namespace
 
+// Remembers, application-wide, which widget the focus last left and why, so a focus-in can
+// tell where its move came from (Qt sends the focus-out of a move just before its focus-in,
+// with the same reason). Each binder has its own, gone with it: nothing of a module's code
+// stays installed in the application once the module is unloaded.
+class TFocusMoves : public QObject {
+  public:
+    explicit TFocusMoves(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    // The widget that lost the focus to the focus-in being delivered, if any.
+    QWidget* Left() const { return left_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The style hears of every move too; only the widgets' own events tell.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        if (event->type() == QEvent::FocusOut) {
+            lost_ = widget;
+            lostReason_ = static_cast<QFocusEvent*>(event)->reason();
+        } else if (event->type() == QEvent::FocusIn) {
+            // A focus-out of an earlier move (the focus went nowhere then) is not this one's.
+            left_ = lostReason_ == static_cast<QFocusEvent*>(event)->reason() ? lost_ : nullptr;
+            lost_ = nullptr;
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> lost_;
+    Qt::FocusReason lostReason_ = Qt::OtherFocusReason;
+    QPointer<QWidget> left_;
+};
+
+namespace {
+
+// Qt hands the focus of a widget that is hidden or disabled to the next one as if by Tab.
+bool MovedByQt(const TFocusMoves& moves, Qt::FocusReason reason) {
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+    QWidget* left = moves.Left();
+    return left && (!left->isVisible() || !left->isEnabled());
+}
+
+}  // namespace
+
 TFormBinder::TFormBinder(TForm& form, QWidget* root, QObject* parent)
-    : QObject(parent), form_(form), root_(root) {
+    : QObject(parent), form_(form), root_(root), focusMoves_(new TFocusMoves(this)) {
     std::unordered_map<QString, QWidget*> byName;
     for (QWidget* w : root->findChildren<QWidget*>()) byName.emplace(w->objectName(), w);
     std::unordered_map<QString, QAction*> actionsByName;
@@ -360,7 +403,9 @@ void TFormBinder::ApplyGrid(TDBGrid& grid) {
 void TFormBinder::ApplyFocus(TWinControl* control) {
     if (!control) return;
     QWidget* w = WidgetOf(*control);
-    if (!w || w->hasFocus()) return;
+    // Not onto a widget of a hidden page (the page is being switched): it would take the keys
+    // unseen.
+    if (!w || w->hasFocus() || !w->isVisibleTo(w->window())) return;
     Applying guard(applying_);
     w->setFocus(Qt::OtherFocusReason);
 }
@@ -408,11 +453,12 @@ bool TFormBinder::eventFilter(QObject* watched, QEvent* event) {
             if (auto* control = dynamic_cast<TWinControl*>(found->second)) {
                 // Only the operator moves the focus (a click, Tab, a short cut). Where Qt
                 // moves it by itself (the window comes back, a popup closes, the window is
-                // minimized) the form's own focus stays; the window's first focus is taken
-                // when the form has none yet.
-                bool byOperator = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
-                                  reason == Qt::BacktabFocusReason ||
-                                  reason == Qt::ShortcutFocusReason;
+                // minimized, the focused widget's page goes away) the form's own focus stays;
+                // the window's first focus is taken when the form has none yet.
+                bool byOperator =
+                    (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                     reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) &&
+                    !MovedByQt(*focusMoves_, reason);
                 if (!byOperator) {
                     if (form_.ActiveControl()) {
                         if (form_.ActiveControl() != control) ApplyFocus(form_.ActiveControl());

@@ -20,6 +20,7 @@ class QKeyEvent;
 namespace svc::ui {
 
 class TDataSetModel;
+class TFocusMoves;
 
 class TFormBinder : public QObject {
     Q_OBJECT
@@ -65,6 +66,7 @@ class TFormBinder : public QObject {
     };
     std::vector<Subscription> subscriptions_;
     int applying_ = 0;
+    TFocusMoves* focusMoves_;  // a child of the binder
 };
 
 }  // namespace svc::ui

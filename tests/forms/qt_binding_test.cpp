@@ -199,6 +199,70 @@ TEST_F(QtBinding, AnExitThatAbortsPutsTheWidgetFocusBack) {
     EXPECT_EQ(form.ActiveControl(), &form.medCdBanco);
 }
 
+TEST_F(QtBinding, PagesSwitchedAwayFromTheFocusAreNoOperatorTab) {
+    // Qt hands the focus of a page that goes away to the next widget with the Tab reason;
+    // the form's focus goes to the page control, as when the form switches the page itself.
+    Strings moves;
+    for (TWinControl* c :
+         std::initializer_list<TWinControl*>{&form.panFiltro, &form.medCdBanco, &form.pgcPaginas,
+                                             &form.dbgBoleto, &form.dbeLinha}) {
+        c->OnEnter = [&moves](TWinControl& w) { moves.push_back("enter " + w.Name()); };
+        c->OnExit = [&moves](TWinControl& w) { moves.push_back("exit " + w.Name()); };
+    }
+    auto* tabs = Widget<QTabWidget>("pgcPaginas");
+    struct Case {
+        const char* from;
+        bool ctrlTab;  // else the page is switched programmatically
+    };
+    for (const Case& c : {Case{"dbgBoleto", false}, Case{"dbeLinha", true}}) {
+        SCOPED_TRACE(c.from);
+        tabs->setCurrentIndex(0);
+        QWidget* w = Widget<QWidget>(c.from);
+        w->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(form.ActiveControl()->Name(), c.from);
+        moves.clear();
+        if (c.ctrlTab)
+            QTest::keyClick(w, Qt::Key_Tab, Qt::ControlModifier);
+        else
+            tabs->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_EQ(form.pgcPaginas.ActivePage(), &form.tshBoletos);
+        // The page control already held the control that leaves: nothing is entered.
+        EXPECT_EQ(moves, Strings{std::string("exit ") + c.from});
+        EXPECT_EQ(form.ActiveControl(), &form.pgcPaginas);
+        EXPECT_TRUE(tabs->hasFocus());
+    }
+}
+
+TEST_F(QtBinding, ARefusedExitKeepsThePageAndTheWidgetFocus) {
+    auto* tabs = Widget<QTabWidget>("pgcPaginas");
+    auto* grid = Widget<QTableView>("dbgBoleto");
+    grid->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    form.dbgBoleto.OnExit = [](TWinControl&) { Consiste::MensErro("Escolha um boleto.", true); };
+    // Answer every box that comes up: the check is to run once.
+    int boxes = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            ++boxes;
+            box->close();
+        }
+    });
+    answer.start(0);
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    answer.stop();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(form.pgcPaginas.ActivePage(), &form.tshRetorno);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(form.ActiveControl(), &form.dbgBoleto);
+    view->Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->Window()));
+    EXPECT_TRUE(grid->hasFocus());
+}
+
 TEST_F(QtBinding, AGridShowsTheTablesDisplayTextsAndFollowsItsRecord) {
     form.Add("0000000001", "20", 1234.5);
     form.Add("0000000002", "90", 7);
