@@ -300,7 +300,7 @@ std::string DateTimeToStr(TDateTime value) {
 }
 
 bool TryStrToDateTime(std::string_view text, TDateTime& out) {
-    int d, m, y, h = 0, mi = 0, s = 0;
+    int d = 0, m = 0, y = 0, h = 0, mi = 0, s = 0;
     if (text.size() != 10 && text.size() != 16 && text.size() != 19) return false;
     if (!ReadInt(text, 0, 2, d) || text[2] != '/' || !ReadInt(text, 3, 2, m) || text[5] != '/' ||
         !ReadInt(text, 6, 4, y))
@@ -318,7 +318,7 @@ bool TryStrToDateTime(std::string_view text, TDateTime& out) {
 }
 
 std::string DateToIso(TDateTime value) {
-    int y, m, d;
+    int y = 0, m = 0, d = 0;
     DecodeDate(value, y, m, d);
     char b[16];
     std::snprintf(b, sizeof b, "%04d-%02d-%02d", y, m, d);
@@ -338,7 +338,7 @@ std::string DateTimeToIso(TDateTime value) {
 }
 
 bool TryIsoToDate(std::string_view text, TDateTime& out) {
-    int y, m, d;
+    int y = 0, m = 0, d = 0;
     if (text.size() != 10 || !ReadInt(text, 0, 4, y) || text[4] != '-' || !ReadInt(text, 5, 2, m) ||
         text[7] != '-' || !ReadInt(text, 8, 2, d))
         return false;

@@ -170,7 +170,9 @@ TEST(Controls, NumberEditReadsAmountsAndFormatsThemOnExit) {
     for (const Case& c : cases) {
         double v = 0;
         EXPECT_EQ(TNumberEdit::TryParse(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
     n.SetText("");
     EXPECT_EQ(n.GetNumber(), 0);

@@ -45,8 +45,8 @@ TEST(ServerAddress, ParsesTheFormsAnOperatorTypes) {
 }
 
 TEST(ServerAddress, FormattedAddressReadsBack) {
-    for (const ServerAddress a : {ServerAddress{"127.0.0.1", 8400},
-                                  ServerAddress{"https://srv", 443}, ServerAddress{"[::1]", 1}}) {
+    for (const ServerAddress& a : {ServerAddress{"127.0.0.1", 8400},
+                                   ServerAddress{"https://srv", 443}, ServerAddress{"[::1]", 1}}) {
         EXPECT_EQ(ParseServerAddress(FormatServerAddress(a), 9), a);
     }
 }
