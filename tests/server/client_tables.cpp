@@ -1,5 +1,7 @@
 #include "tests/server/client_tables.h"
 
+#include "browser/retorno_tables.h"
+
 #include <map>
 
 #include "services/util/datetime.h"
@@ -134,44 +136,17 @@ void DefineBolCartorio(svc::TClientDataSet& t) {
                {"VRDESCONTOU", FieldType::Float, 0}});
 }
 
+// The answers' tables are the forms' own, so every answer is loaded as the forms load it.
 void DefineCnabRec(svc::TClientDataSet& t) {
-    Define(t, {{"DTCNABREC", FieldType::DateTime, 0},
-               {"NMOPERADOR", FieldType::String, 40},
-               {"DSARQCNABREC", FieldType::String, 250},
-               {"CDEMPRESA", FieldType::String, 2},
-               {"NRCNABREC", FieldType::String, 10},
-               {"IDTIPCNABREC", FieldType::String, 1},
-               {"CDOPERADOR", FieldType::String, 12},
-               {"CDBANCO", FieldType::String, 3},
-               {"NMBANCO", FieldType::String, 30},
-               {"CDBANCCNAB", FieldType::String, 3},
-               {"CDPICTCONT", FieldType::String, 20}});
+    Cli_rec00200::DefineCnabRec(t);
 }
 
 void DefineBoletReceber(svc::TClientDataSet& t) {
-    Define(t, {{"DTVENBOLREC", FieldType::DateTime, 0},
-               {"NMFANTCLIE", FieldType::String, 50},
-               {"VRFINALBREC", FieldType::Float, 0},
-               {"CDCLIENTE", FieldType::String, 21},
-               {"CDFILIAL", FieldType::String, 4},
-               {"NMTPBAIXAREC", FieldType::String, 50},
-               {"NRLANBOLREC", FieldType::String, 10},
-               {"NRCNABRECRET", FieldType::String, 10},
-               {"NRRETCNABREC", FieldType::String, 20},
-               {"CDFILIBAIREC", FieldType::String, 4},
-               {"NRBAIXAREC", FieldType::String, 10},
-               {"IDSITUCNABR", FieldType::String, 2},
-               {"CDREDUCONT", FieldType::String, 3},
-               {"CDNOSNUMREC", FieldType::String, 20},
-               {"CDTPBAIXAREC", FieldType::String, 2}});
+    Cli_rec00200::DefineBoletReceber(t);
 }
 
 void DefineErrCNABBolR(svc::TClientDataSet& t) {
-    Define(t, {{"CDERCNABBOLR", FieldType::String, 10},
-               {"DSERRCNABR", FieldType::String, 200},
-               {"CDFILIAL", FieldType::String, 4},
-               {"NRLANBOLREC", FieldType::String, 10},
-               {"CDBANCO", FieldType::String, 3}});
+    Cli_rec00200::DefineErrCNABBolR(t);
 }
 
 std::string CatalogueText(const std::string& key) {
