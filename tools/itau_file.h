@@ -2,6 +2,9 @@
 // rejected with reason codes) and amounts, for benchmarks and load checks.
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "tools/itau_lines.h"
@@ -33,6 +36,14 @@ inline std::string ItauFile(int details) {
     out += ItauTrailer().str();
     out += "\r\n";
     return out;
+}
+
+// The same file written once per process into the temporary folder; gives its path.
+inline std::string TempItauFile(const std::string& name, int details) {
+    const auto path =
+        std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".ret");
+    WriteFile(path.string(), ItauFile(details));
+    return path.string();
 }
 
 }  // namespace cnabgen

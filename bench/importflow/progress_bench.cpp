@@ -18,12 +18,7 @@ namespace {
 constexpr int kDetails = 100000;
 
 const std::string& ItauPath() {
-    static const std::string path = [] {
-        const auto p = std::filesystem::temp_directory_path() /
-                       ("retorno-bench-progress-" + std::to_string(::getpid()) + ".ret");
-        cnabgen::WriteFile(p.string(), cnabgen::ItauFile(kDetails));
-        return p.string();
-    }();
+    static const std::string path = cnabgen::TempItauFile("retorno-bench-progress", kDetails);
     return path;
 }
 
