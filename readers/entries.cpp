@@ -10,7 +10,7 @@ namespace {
 
 // Readers still to be built carry no function: they answer as not available.
 const ReaderEntry kEntries[] = {
-    {"Retorno_Itau", "Cli_rec00203", &Cli_rec00203::Retorno_Itau},
+    {"Retorno_Itau", "Cli_rec00203", &Cli_rec00203::Retorno_Itau, &Cli_rec00203::Description},
     {"Retorno_Bradesco", "Cli_rec00204"},
     {"Retorno_NossaCaixa", "Cli_rec00205"},
     {"Retorno_HSBC", "Cli_rec00206"},
@@ -34,12 +34,15 @@ const ReaderEntry kEntries[] = {
     {"Retorno_bcoBRR", "Cli_rec00230"},
     {"Retorno_bcoBRR", "Cli_rec00225"},
     {"Retorno_Brickel", "Cli_rec00226"},
-    {"Retorno_Guanabara", "Cli_rec00227", &Cli_rec00227::Retorno_Guanabara},
-    {"Retorno_Industrial", "Cli_rec00228", &Cli_rec00228::Retorno_Industrial},
+    {"Retorno_Guanabara", "Cli_rec00227", &Cli_rec00227::Retorno_Guanabara,
+     &Cli_rec00227::Description},
+    {"Retorno_Industrial", "Cli_rec00228", &Cli_rec00228::Retorno_Industrial,
+     &Cli_rec00228::Description},
     {"Retorno_Factoring", "Cli_rec00229"},
     {"Retorno_CaixaEconomica_SIGCB", "Cli_rec00231"},
     {"Retorno_Fomento", "Cli_rec00232"},
-    {"Retorno_Nordeste", "Cli_rec00233", &Cli_rec00233::Retorno_Nordeste},
+    {"Retorno_Nordeste", "Cli_rec00233", &Cli_rec00233::Retorno_Nordeste,
+     &Cli_rec00233::Description},
 };
 
 }  // namespace

@@ -6,14 +6,28 @@
 #include <string_view>
 
 #include "import/dispatch.h"
+#include "readers/description.h"
 
 namespace readers {
 
 struct ReaderEntry {
+    using DescriptionFn = const ReaderDescription& (*)();
+
+    // An entry still to be built.
+    constexpr ReaderEntry(std::string_view entryName, std::string_view unitName)
+        : name(entryName), unit(unitName) {}
+    constexpr ReaderEntry(std::string_view entryName, std::string_view unitName, void (*fn)(),
+                          DescriptionFn describe)
+        : name(entryName), unit(unitName), proc(fn), description(describe) {}
+    constexpr ReaderEntry(std::string_view entryName, std::string_view unitName, void (*fn)(bool),
+                          DescriptionFn describe)
+        : name(entryName), unit(unitName), procCobranca(fn), description(describe) {}
+
     std::string_view name;                 // e.g. "Retorno_Itau"
     std::string_view unit;                 // e.g. "Cli_rec00203"
     void (*proc)() = nullptr;              // entries without argument
     void (*procCobranca)(bool) = nullptr;  // entries with the Cobrança flag
+    DescriptionFn description = nullptr;   // the layout the entry reads
 
     bool Built() const { return proc != nullptr || procCobranca != nullptr; }
     bool TakesCobranca() const { return procCobranca != nullptr; }
