@@ -1,52 +1,68 @@
-// Lines per second through reading and staging an Itaú file of 100,000 detail lines.
+// Lines per second through reading and staging a return file of 100,000 detail lines, one
+// benchmark per bank layout with the first reader of the layout.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "import/dispatch.h"
 #include "import/import_form.h"
 #include "readers/engine.h"
-#include "readers/itau_family.h"
-#include "tools/itau_file.h"
+#include "readers/entries.h"
+#include "tools/layout_files.h"
 
 namespace {
 
 constexpr int kDetails = 100000;
 
-const std::string& ItauPath() {
-    static const std::string path = cnabgen::TempItauFile("retorno-bench-itau", kDetails);
-    return path;
+// The CNAB code whose dispatch row names the entry, so the header check passes.
+std::string BankOf(const readers::ReaderEntry& entry) {
+    for (const auto& row : Cli_rec00202::DispatchTable())
+        if (row.entry == entry.name && row.unit == entry.unit) return std::string(row.codes[0]);
+    return "000";
 }
 
-void BM_ReadItau(benchmark::State& state) {
-    const std::string& path = ItauPath();
+void ReadLayout(benchmark::State& state, const readers::ReaderEntry* entry, std::string path,
+                std::size_t bytes) {
+    const std::string bank = BankOf(*entry);
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<Cli_rec00202::TfrmImportaCNAB>();
         form->CdEmpresa = "01";
-        form->CdBanco = form->stCdBancCnab = form->CdBancCnab = "341";
+        form->CdBanco = form->stCdBancCnab = form->CdBancCnab = bank;
         form->Arquivo = path;
         // As the form reads: its grids hear nothing until the reading ends.
         form->cdsRetorno.DisableControls();
         form->cdsErro.DisableControls();
         state.ResumeTiming();
-        readers::ReadReturn(*form, Cli_rec00203::Description());
+        readers::ReadReturn(*form, entry->description(), /*cobranca=*/true);
         benchmark::DoNotOptimize(form->cdsRetorno.RecordCount());
         state.PauseTiming();
         form.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * (kDetails + 2));
-    state.SetBytesProcessed(state.iterations() * (kDetails + 2) * 402);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_ReadItau)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> paths;
+    for (const auto& layout : cnabgen::LayoutFiles()) {
+        const readers::ReaderEntry* entry = readers::FindEntry(*layout.entries.begin());
+        if (entry == nullptr || !entry->Built()) continue;
+        const std::string bytes = layout.file(kDetails);
+        paths.push_back(
+            cnabgen::TempReturnFile("retorno-bench-" + std::string(layout.layout), bytes));
+        benchmark::RegisterBenchmark(("BM_Read/" + std::string(layout.layout)).c_str(), ReadLayout,
+                                     entry, paths.back(), bytes.size())
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::filesystem::remove(ItauPath());
+    for (const auto& p : paths) std::filesystem::remove(p);
     return 0;
 }

@@ -1,14 +1,21 @@
 // Arbitrary bytes as return files through the readers. The first byte chooses the
-// reader and the chosen bank; the rest is the file. Besides the sanitizers, the
-// CNAB 400 readers must leave one staging record per line.
+// reader, the second the chosen bank and the return type; the rest is the file. Besides
+// the sanitizers, the CNAB 400 readers must leave one staging record per line.
+// With RETORNO_FUZZ_SEED_DIR set, the seeds are written there first: every reader with a
+// generated file of its own layout.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "import/dispatch.h"
 #include "import/import_form.h"
 #include "readers/engine.h"
-#include "readers/itau_family.h"
+#include "readers/entries.h"
+#include "tools/layout_files.h"
 
 namespace {
 
@@ -67,25 +74,70 @@ int CountLines(std::string_view bytes) {
     return lines;
 }
 
+// The readers under test: every built CNAB 400 entry, then the segment layout.
+const std::vector<const readers::ReaderDescription*>& Descriptions() {
+    static const std::vector<const readers::ReaderDescription*> all = [] {
+        std::vector<const readers::ReaderDescription*> v;
+        for (const auto& e : readers::ReaderEntries())
+            if (e.description && e.description().family == readers::Family::Cnab400)
+                v.push_back(&e.description());
+        v.push_back(&Segments());
+        return v;
+    }();
+    return all;
+}
+
+// Every CNAB code of the dispatch table, the banks a reading may have chosen.
+const std::vector<std::string_view>& Banks() {
+    static const std::vector<std::string_view> all = [] {
+        std::vector<std::string_view> v;
+        for (const auto& row : Cli_rec00202::DispatchTable())
+            for (auto code : row.codes)
+                if (!code.empty()) v.push_back(code);
+        return v;
+    }();
+    return all;
+}
+
+void WriteSeeds(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    const auto& descriptions = Descriptions();
+    for (std::size_t i = 0; i < descriptions.size(); ++i) {
+        for (const auto& layout : cnabgen::LayoutFiles()) {
+            bool reads = false;
+            for (auto e : layout.entries) reads = reads || e == descriptions[i]->entry;
+            if (!reads) continue;
+            std::string seed(2, '\0');
+            seed[0] = static_cast<char>(i);
+            seed[1] = static_cast<char>(0x80);  // Cobrança, the first bank
+            seed += layout.file(3);
+            cnabgen::WriteFile((dir / ("seed-" + std::string(descriptions[i]->entry))).string(),
+                               seed);
+        }
+    }
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
-    const std::uint8_t choice = data[0];
-    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (const char* dir = std::getenv("RETORNO_FUZZ_SEED_DIR")) WriteSeeds(dir);
+    return 0;
+}
 
-    const readers::ReaderDescription* descriptions[] = {
-        &Cli_rec00203::Description(), &Cli_rec00227::Description(), &Cli_rec00228::Description(),
-        &Cli_rec00233::Description(), &Segments()};
-    const readers::ReaderDescription& d = *descriptions[choice % 5];
-    static const char* const banks[] = {"341", "612", "604", "004"};
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    const auto& descriptions = Descriptions();
+    const readers::ReaderDescription& d = *descriptions[data[0] % descriptions.size()];
+    const std::string_view bank = Banks()[(data[1] & 0x7f) % Banks().size()];
+    const bool cobranca = (data[1] & 0x80) != 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
 
     Cli_rec00202::TfrmImportaCNAB form;
     form.CdEmpresa = "01";
-    form.CdBanco = form.stCdBancCnab = form.CdBancCnab = banks[(choice >> 3) % 4];
+    form.CdBanco = form.stCdBancCnab = form.CdBancCnab = std::string(bank);
     std::FILE* in = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
     if (in == nullptr) return 0;
-    readers::ReadReturn(form, d, (choice & 0x80) != 0, in);
+    readers::ReadReturn(form, d, cobranca, in);
     std::fclose(in);
 
     if (d.family == readers::Family::Cnab400 && form.cdsRetorno.RecordCount() != CountLines(bytes))

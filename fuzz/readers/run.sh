@@ -7,12 +7,9 @@ build=${1:-build-fuzz}
 seconds=${2:-60}
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRETORNO_BUILD_FUZZ=ON -DRETORNO_BUILD_QT=OFF >/dev/null
-cmake --build "$build" -j6 --target readers_fuzz cnab-gen
+cmake --build "$build" -j6 --target readers_fuzz
 corpus="$build/fuzz-readers-corpus"
 mkdir -p "$corpus"
-# The first byte picks the reader (0..3 the Itaú family, 4 a segment layout) and the bank.
-for pick in 00 01 02 03 81; do
-  { printf "\x$pick"; "$build/bin/cnab-gen" itau 3; } > "$corpus/seed-$pick"
-done
-"$build/bin/readers_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
-  -artifact_prefix="$build/" "$corpus"
+# The target writes its seeds first: every reader with a generated file of its layout.
+RETORNO_FUZZ_SEED_DIR="$corpus" "$build/bin/readers_fuzz" -max_total_time="$seconds" \
+  -max_len=4096 -print_final_stats=1 -artifact_prefix="$build/" "$corpus"
