@@ -28,7 +28,7 @@ CLI::App* AddImportar(CLI::App& app, ImportarOptions& o, svc::TSettings& setting
     cmd->add_option("--banco", o.banco, "Código do banco")->required();
     cmd->add_option("--empresa", o.empresa, "Código da empresa")->required();
     cmd->add_option("arquivos", o.arquivos, "Arquivos de retorno")->required();
-    cmd->add_option("--tipo", o.tipo, "Tipo de Retorno (bancos 237 e 069)")
+    cmd->add_option("--tipo", o.tipo, "Tipo de Retorno (bancos 237, 394 e 069)")
         ->check(CLI::IsMember({"cobranca", "desconto"}));
     cmd->add_flag("--confirmar", o.confirmar, "Importa o retorno (baixa os boletos aceitos)");
     cmd->add_flag("--log", o.log, "Grava os arquivos de log ao lado de cada arquivo de retorno");

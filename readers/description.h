@@ -70,6 +70,9 @@ enum class Work : unsigned char {
     PortfolioText,
     SecondMark,
     LineBank,
+    // CNAB 240: a value of the batch header, kept for the detail records of its batch; a
+    // segment T leaves it, the next file header, batch header or batch trailer clears it.
+    Batch,
     Count
 };
 
@@ -78,7 +81,9 @@ enum class Treat : unsigned char {
     AsRead,
     Trim,    // AllTrim
     Ajusta,  // trimmed and completed with leading zeros to n characters (empty stays)
-    Right    // the last n characters
+    Right,   // the last n characters
+    // trimmed, then its last n characters
+    LastOfTrimmed
 };
 
 using HookFn = void (*)(Context&);
@@ -235,6 +240,7 @@ enum class Op : unsigned char {
     Reasons,          // reason recording through Grava_Ocorrencia
     ReturnFileCheck,  // pos must hold text: else "ARQRET_INV", flag "S"
     BankCheck,        // pos must hold the bank: else "BANCO_INV", flag "S", no confirmation
+    Discounted,       // a discounted boleto: VRAJDESCDUPL, VRDBDUPLICATA for VRPAGO
     Hook              // a function of the reader's unit
 };
 
@@ -255,16 +261,19 @@ struct Step {
     bool withFee = false;    // ZeroAmounts: the fee holder too; Fee*: RoundDec the amount
     bool resetFee = false;   // FeeFirst: the fee holder := 0 first
     bool dtInvTest = false;  // PaymentDate: blank gives "DT_INV" instead of the conversion
+    bool ofWork = false;     // BlankCheck, Convert: the working value in place of positions
     ReasonRule rule{};
     HookFn hook = nullptr;
-    std::array<Cond, 2> when{};  // all must hold
+    std::array<Cond, 3> when{};  // all must hold
 
     bool conditional = false;  // some condition is set
+    unsigned char conditions = 0;
 
-    // Adds a condition (at most two).
+    // Adds a condition (at most three).
     constexpr Step If(Cond c) const {
         Step s = *this;
-        s.when[s.conditional ? 1 : 0] = c;
+        if (s.conditions == s.when.size()) throw "too many conditions";
+        s.when[s.conditions++] = c;
         s.conditional = true;
         return s;
     }
@@ -277,6 +286,13 @@ constexpr Step BlankCheck(Range r, std::string_view key, std::string_view flag =
     s.pos = r;
     s.text = key;
     s.flag = flag;
+    return s;
+}
+// The same on a working value (as it was read and treated).
+constexpr Step BlankCheck(Work w, std::string_view key, std::string_view flag = "N") {
+    Step s = BlankCheck(Range{}, key, flag);
+    s.work = w;
+    s.ofWork = true;
     return s;
 }
 constexpr Step Read(Work w, Range r, Treat t = Treat::AsRead, int n = 0) {
@@ -354,6 +370,13 @@ constexpr Step Convert(Routine routine, Range r, std::string_view format = {}) {
     s.format = format;
     return s;
 }
+// The same on a working value (a value read from an earlier line).
+constexpr Step ConvertWork(Routine routine, Work w, std::string_view format = {}) {
+    Step s = Convert(routine, Range{}, format);
+    s.work = w;
+    s.ofWork = true;
+    return s;
+}
 // roundAmount: the fee holder takes RoundDec(VRDESCONTO, 2) (else VRDESCONTO as it is).
 constexpr Step FeeCarryFirst(bool resetHolder, bool roundAmount = true) {
     Step s;
@@ -412,6 +435,14 @@ constexpr Step BankCheckChosen(Range r) {
     s.op = Op::BankCheck;
     s.pos = r;
     s.bank = BankMatch::ChosenBank;
+    return s;
+}
+// A discounted boleto (the CNAB 240 discounted portfolio): with a positive nominal amount,
+// VRAJDESCDUPL := RoundDec(VRNOMINAL + VRACRESCIMO - VRDESCONTO, 2), and a paid amount
+// that is not 0 moves to VRDBDUPLICATA, leaving VRPAGO 0.
+constexpr Step DiscountedBoleto() {
+    Step s;
+    s.op = Op::Discounted;
     return s;
 }
 constexpr Step Hook(HookFn fn) {

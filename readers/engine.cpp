@@ -40,6 +40,8 @@ std::string_view Treated(std::string_view text, Treat treat, int n, std::array<c
         }
         case Treat::Right:
             return text.size() > static_cast<std::size_t>(n) ? text.substr(text.size() - n) : text;
+        case Treat::LastOfTrimmed:
+            return Treated(Trimmed(text), Treat::Right, n, scratch);
     }
     return text;
 }
@@ -55,7 +57,8 @@ std::string_view EvaluateSituation(Context& c, std::string_view occurrence,
         if (!row.codes.Contains(occurrence)) continue;
         situation = row.situation;
         protest = row.protest;
-        if (row.pairs.mode != PairRule::None) {
+        // A blank reason text (the two blanks of the payment date) has no pairs.
+        if (row.pairs.mode != PairRule::None && !IsBlank(reason)) {
             for (std::size_t s = 0; s + 1 < reason.size(); s += 2) {
                 const bool listed = row.pairs.codes.Contains(reason.substr(s, 2));
                 if (listed == (row.pairs.mode == PairRule::AnyPairIn)) {
@@ -226,10 +229,11 @@ bool RunSteps(Context& c, const std::vector<Step>& steps) {
     ImportStaging& st = c.st;
     std::array<char, 64> scratch;
     for (const Step& s : steps) {
-        if (s.conditional && !(Holds(c, s.when[0]) && Holds(c, s.when[1]))) continue;
+        if (s.conditional && !(Holds(c, s.when[0]) && Holds(c, s.when[1]) && Holds(c, s.when[2])))
+            continue;
         switch (s.op) {
             case Op::BlankCheck:
-                if (IsBlank(c.Cut(s.pos))) c.Error(s.text, s.flag);
+                if (IsBlank(s.ofWork ? c.Get(s.work) : c.Cut(s.pos))) c.Error(s.text, s.flag);
                 break;
             case Op::Read:
                 c.Put(s.work, Treated(c.Cut(s.pos), s.treat, s.n, scratch));
@@ -281,7 +285,7 @@ bool RunSteps(Context& c, const std::vector<Step>& steps) {
                 if (s.withFee) c.Fee() = 0.0;
                 break;
             case Op::Convert:
-                Convert(c, s.routine, c.Cut(s.pos), s.format);
+                Convert(c, s.routine, s.ofWork ? c.Get(s.work) : c.Cut(s.pos), s.format);
                 break;
             case Op::FeeFirst: {
                 if (s.resetFee) c.Fee() = 0.0;
@@ -338,6 +342,20 @@ bool RunSteps(Context& c, const std::vector<Step>& steps) {
                 }
                 break;
             }
+            case Op::Discounted: {
+                const double nominal = st.Field(Ret::VRNOMINAL).AsFloat();
+                if (ToCents(nominal) <= 0) break;
+                st.Field(Ret::VRAJDESCDUPL)
+                    .SetFloat(RoundCents(nominal + st.Field(Ret::VRACRESCIMO).AsFloat() -
+                                         st.Field(Ret::VRDESCONTO).AsFloat()));
+                svc::TField& paid = st.Field(Ret::VRPAGO);
+                const double paidAmount = RoundCents(paid.AsFloat());
+                if (paidAmount != 0) {
+                    st.Field(Ret::VRDBDUPLICATA).SetFloat(paidAmount);
+                    paid.SetFloat(0.0);
+                }
+                break;
+            }
             case Op::Hook:
                 s.hook(c);
                 c.ForgetSituation();
@@ -351,8 +369,10 @@ char CharAt(std::string_view line, std::size_t pos) {
     return pos <= line.size() ? line[pos - 1] : '\0';
 }
 
+// The values of one detail record; the batch's value outlives them.
 void ClearWork(Context& c) {
-    for (auto& w : c.work) w.Clear();
+    for (int w = 0; w < static_cast<int>(Work::Count); ++w)
+        if (w != static_cast<int>(Work::Batch)) c.work[w].Clear();
 }
 
 // Starts the staging record of a line: CNAB 400 every line; CNAB 240 a segment T, while
@@ -377,6 +397,8 @@ void ReadLine(Context& c) {
     if (c.lineNo > 1 && (type == '\0' || c.d.acceptedTypes.find(type) == std::string_view::npos))
         c.Error("LINHA_INV", "S");
 
+    // A batch's value belongs to the records between its header and its trailer.
+    if (cnab240 && (type == '0' || type == '1' || type == '5')) c.Put(Work::Batch, {});
     if (type == '0') {
         RunSteps(c, c.d.header);
     } else if (!cnab240) {
@@ -387,6 +409,8 @@ void ReadLine(Context& c) {
     } else if (type == '1') {
         RunSteps(c, c.d.batchHeader);
     } else if (type == '3') {
+        // A segment U completes the record of the segment T before it; so do its errors.
+        if (CharAt(line, 14) != 'T') c.errLine = c.lineNo - 1;
         if (Trimmed(c.Cut({16, 17})) == "28" && c.d.movement28 != Movement28::Read) {
             if (c.d.movement28 == Movement28::Hook && c.d.movement28Hook) c.d.movement28Hook(c);
             return;
@@ -395,8 +419,6 @@ void ReadLine(Context& c) {
             ClearWork(c);
             RunSteps(c, c.d.detail);
         } else {
-            // A segment U completes the record of the segment T before it; so do its errors.
-            c.errLine = c.lineNo - 1;
             RunSteps(c, c.d.segmentU);
         }
     }
@@ -410,18 +432,26 @@ void ReadReturn(ImportStaging& st, const ReaderDescription& d, bool cobranca, st
     svc::TClientDataSet& ds = st.cdsRetorno;
     svc::TClientDataSet& notary = st.cdsBolCartorio;
     std::string_view line;
-    while (reader.Next(line)) {
-        c.line = line;
-        if (ds.Editing()) st.Existe_Registro();
-        StartRecord(c, ds, line);
-        if (d.notaryRecords) StartRecord(c, notary, line);
-        ++c.lineNo;
-        c.errLine = c.lineNo;
-        ReadLine(c);
-        st.gauStatusPosition += static_cast<std::int64_t>(line.size()) + 2;
-        if (st.ProcessMessages) st.ProcessMessages();
-        if (ds.Editing()) st.Existe_Registro();
+    try {
+        while (reader.Next(line)) {
+            c.line = line;
+            if (ds.Editing()) st.Existe_Registro();
+            StartRecord(c, ds, line);
+            if (d.notaryRecords) StartRecord(c, notary, line);
+            ++c.lineNo;
+            c.errLine = c.lineNo;
+            ReadLine(c);
+            st.gauStatusPosition += static_cast<std::int64_t>(line.size()) + 2;
+            if (st.ProcessMessages) st.ProcessMessages();
+            if (ds.Editing()) st.Existe_Registro();
+        }
+    } catch (...) {
+        if (d.notaryRecords) notary.CheckBrowseMode();
+        throw;
     }
+    // The import form posts whatever notary record is left in progress: keep it only when
+    // a line wrote to it, so no empty notary record reaches the server.
+    if (d.notaryRecords) notary.CheckBrowseMode();
 }
 
 void ReadReturn(ImportStaging& st, const ReaderDescription& d, bool cobranca) {

@@ -3,13 +3,14 @@
 namespace readers {
 namespace {
 
-constexpr CodeSet kNotaryFee{"34", "35"};
 constexpr CodeSet kCodes2425{"24", "25"};
 
 // Four 2-character reason codes after the occurrence code, 6 characters wide.
 constexpr ReasonRule kPairs{.groupLength = 2, .groupCount = 4, .width = 6, .padTo = 6};
 
-SituationTable ItauSituations() {
+}  // namespace
+
+SituationTable ItauSituationTable() {
     SituationTable t;
     t.rows = {
         {{"02", "14", "34", "35"}, "20", Protest::No},
@@ -22,15 +23,13 @@ SituationTable ItauSituations() {
     return t;
 }
 
-}  // namespace
-
 ReaderDescription ItauFamilyDescription(const ItauFamilyMember& m) {
     ReaderDescription d;
     d.entry = m.entry;
     d.family = Family::Cnab400;
     d.acceptedTypes = "19";
     d.feeHolder = m.feeHolder;
-    d.situation = ItauSituations();
+    d.situation = m.situations;
     d.header = {
         ReturnFileCheck({2, 2}, "2"),
         BankCheck({77, 79}, {m.bank}),
@@ -59,7 +58,7 @@ ReaderDescription ItauFamilyDescription(const ItauFamilyMember& m) {
     s.push_back(SetLiteral(Ret::CDBANCO, m.bank));
     s.push_back(SetFromLine(Ret::CDAGENCIA, {18, 21}, Treat::Trim));
     s.push_back(SetFromLine(Ret::CDCONTA, {24, 29}, Treat::Trim));
-    s.push_back(ZeroAmounts(/*andFeeHolder=*/true));
+    s.push_back(ZeroAmounts(/*andFeeHolder=*/!m.holderResetAtCarry));
     if (!m.ourNumberCheck.None() && !m.earlyPaymentDate) s.push_back(ourNumberCheck);
     s.push_back(ReadOccurrence({109, 110}));
     s.push_back(Convert(Routine::DtOcorrencia, {111, 116}, "ddmmyy"));
@@ -68,9 +67,13 @@ ReaderDescription ItauFamilyDescription(const ItauFamilyMember& m) {
         s.push_back(paymentDate);
     }
     s.push_back(Convert(Routine::VrNominal, {153, 165}));
-    s.push_back(Convert(Routine::VrTaxaCart, {176, 188}).If(OccIn(kNotaryFee)));
-    s.push_back(Convert(Routine::VrDesconto, {176, 188}).If(!OccIn(kNotaryFee)));
-    s.push_back(FeeCarryFirst(/*resetHolder=*/false));
+    if (!m.notaryFee.Empty()) {
+        s.push_back(Convert(Routine::VrTaxaCart, {176, 188}).If(OccIn(m.notaryFee)));
+        s.push_back(Convert(Routine::VrDesconto, {176, 188}).If(!OccIn(m.notaryFee)));
+    } else {
+        s.push_back(Convert(Routine::VrDesconto, {176, 188}));
+    }
+    s.push_back(FeeCarryFirst(/*resetHolder=*/m.holderResetAtCarry));
     s.push_back(Convert(Routine::VrDesconto, {215, 227}));
     s.push_back(Convert(Routine::VrDesconto, {228, 240}));
     s.push_back(Convert(Routine::VrDesconto, {241, 253}));

@@ -1,5 +1,6 @@
-// The Itaú layout family (CNAB 400): Itaú, Guanabara, Industrial and Nordeste share one
-// reader shape and one situation table; a member differs only in the parameters below.
+// The Itaú layout family (CNAB 400): Itaú, Guanabara, Industrial, Nordeste and Sofisa
+// share one reader shape; a member differs only in the parameters below. All but Sofisa
+// share one situation table too.
 #pragma once
 
 #include <string_view>
@@ -7,6 +8,9 @@
 #include "readers/description.h"
 
 namespace readers {
+
+// The situation table of Itaú, Guanabara, Industrial and Nordeste.
+SituationTable ItauSituationTable();
 
 struct ItauFamilyMember {
     std::string_view entry{};
@@ -17,12 +21,17 @@ struct ItauFamilyMember {
     // Nordeste checks the our number after the occurrence date and takes the payment date
     // right after it, before the nominal amount.
     bool earlyPaymentDate = false;
+    // Occurrence codes for which 176-188 is a notary fee (VRTXCART) and not carried.
+    CodeSet notaryFee{"34", "35"};
+    // The fee holder is cleared at the fee carry itself rather than with the amounts.
+    bool holderResetAtCarry = false;
     Range paymentDate{296, 301};  // read when the situation is "90"
     bool dtInvTest = true;        // a blank payment date gives "DT_INV" instead
     // Itaú's reason text of "24"/"25" is 302-305; the others read one range for all codes.
     bool reason2425Apart = true;
     Range reason{378, 385};
-    int groups2425 = 1;           // 4-character reason codes of "24"/"25"
+    int groups2425 = 1;  // 4-character reason codes of "24"/"25"
+    SituationTable situations = ItauSituationTable();
     double* feeHolder = nullptr;  // the unit's doVrDesconto
 };
 
@@ -53,3 +62,9 @@ extern double doVrDesconto;
 const readers::ReaderDescription& Description();
 void Retorno_Nordeste();
 }  // namespace Cli_rec00233
+
+namespace Cli_rec00217 {
+extern double doVrDesconto;
+const readers::ReaderDescription& Description();
+void Retorno_Sofisa();
+}  // namespace Cli_rec00217

@@ -27,6 +27,26 @@ std::string ReturnFile(const Line& header, int details, DetailFn detail, const L
     return out;
 }
 
+// A whole CNAB 240 return file of one batch: file and batch headers, the two segment lines
+// (T then U) of each boleto made by boleto(i), batch and file trailers.
+template <class BoletoFn>
+std::string SegmentFile(const Line& fileHeader, const Line& batchHeader, int boletos,
+                        BoletoFn boleto, const Line& batchTrailer, const Line& fileTrailer) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(2 * boletos + 4) * 242);
+    auto add = [&out](const Line& line) {
+        out += line.str();
+        out += "\r\n";
+    };
+    add(fileHeader);
+    add(batchHeader);
+    for (int i = 0; i < boletos; ++i)
+        for (const Line& segment : boleto(i)) add(segment);
+    add(batchTrailer);
+    add(fileTrailer);
+    return out;
+}
+
 // The bytes written once per process into the temporary folder; gives the path.
 inline std::string TempReturnFile(const std::string& name, const std::string& bytes) {
     const auto path =

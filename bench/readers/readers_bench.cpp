@@ -1,7 +1,9 @@
-// Lines per second through reading and staging a return file of 100,000 detail lines, one
-// benchmark per bank layout with the first reader of the layout.
+// Lines per second through reading and staging a return file of 100,000 boletos (100,000
+// detail lines in CNAB 400, 200,000 segment lines in CNAB 240), one benchmark per bank
+// layout with the first reader of the layout.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,7 +27,7 @@ std::string BankOf(const readers::ReaderEntry& entry) {
 }
 
 void ReadLayout(benchmark::State& state, const readers::ReaderEntry* entry, std::string path,
-                std::size_t bytes) {
+                std::size_t bytes, std::int64_t lines) {
     const std::string bank = BankOf(*entry);
     for (auto _ : state) {
         state.PauseTiming();
@@ -43,7 +45,7 @@ void ReadLayout(benchmark::State& state, const readers::ReaderEntry* entry, std:
         form.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * (kDetails + 2));
+    state.SetItemsProcessed(state.iterations() * lines);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
@@ -58,7 +60,8 @@ int main(int argc, char** argv) {
         paths.push_back(
             cnabgen::TempReturnFile("retorno-bench-" + std::string(layout.layout), bytes));
         benchmark::RegisterBenchmark(("BM_Read/" + std::string(layout.layout)).c_str(), ReadLayout,
-                                     entry, paths.back(), bytes.size())
+                                     entry, paths.back(), bytes.size(),
+                                     std::count(bytes.begin(), bytes.end(), '\n'))
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -1,4 +1,4 @@
-// Arbitrary bytes as return files through the readers. The first byte chooses the
+// Arbitrary bytes as return files through every reader. The first byte chooses the
 // reader, the second the chosen bank and the return type; the rest is the file. Besides
 // the sanitizers, the CNAB 400 readers must leave one staging record per line.
 // With RETORNO_FUZZ_SEED_DIR set, the seeds are written there first: every reader with a
@@ -19,48 +19,6 @@
 
 namespace {
 
-// A segment-layout reader in the shape of the banks' CNAB 240 tables.
-const readers::ReaderDescription& Segments() {
-    using namespace readers;
-    static const ReaderDescription d = [] {
-        ReaderDescription r;
-        r.entry = "Fuzz240";
-        r.family = Family::Cnab240;
-        r.acceptedTypes = "1359";
-        r.movement28 = Movement28::Skip;
-        r.header = {ReturnFileCheck({143, 143}, "2"), BankCheck({1, 3}, {"399"})};
-        r.batchHeader = {Convert(Routine::DtPagamento, {200, 207}, "ddmmyyyy"),
-                         BlankCheck({18, 18}, "INSCEMPR_NINF")};
-        r.detail = {Read(Work::Document, {110, 119}),
-                    Read(Work::OurNumber, {38, 48}, Treat::Trim),
-                    SetLiteral(Ret::BOLETO, "BOLETO"),
-                    SetLineNumber(),
-                    Set(Ret::NRLANBOLREC, Work::Document, Treat::Ajusta, 10),
-                    Set(Ret::NOSSONUMERO, Work::OurNumber),
-                    ZeroAmounts(true),
-                    ReadOccurrence({16, 17}),
-                    Convert(Routine::VrNominal, {82, 96}),
-                    Convert(Routine::VrDesconto, {199, 213}),
-                    FeeCarryFirst(true),
-                    Read(Work::Reason, {214, 223}, Treat::Trim)};
-        r.segmentU = {Convert(Routine::VrPagamento, {93, 107}),
-                      FeeCarrySecond(),
-                      Convert(Routine::DtOcorrencia, {138, 145}, "ddmmyyyy"),
-                      SetSituation(),
-                      PaidCheck().If(Situation({"90"})),
-                      RecordReasons({.groupLength = 2,
-                                     .width = 2,
-                                     .padTo = 2,
-                                     .occurrenceInFront = false,
-                                     .stopAtBlank = true,
-                                     .skip00 = true})
-                          .If(Situation({"01"}))};
-        r.situation.rows = {{{"06", "17"}, "90"}, {{"03"}, "01"}, {{"02"}, "20", Protest::Yes}};
-        return r;
-    }();
-    return d;
-}
-
 // Lines as the reader splits them: CR LF, LF or CR, the last one without an end.
 int CountLines(std::string_view bytes) {
     const std::size_t n = bytes.size();
@@ -74,14 +32,12 @@ int CountLines(std::string_view bytes) {
     return lines;
 }
 
-// The readers under test: every built CNAB 400 entry, then the segment layout.
+// The readers under test: every reader entry.
 const std::vector<const readers::ReaderDescription*>& Descriptions() {
     static const std::vector<const readers::ReaderDescription*> all = [] {
         std::vector<const readers::ReaderDescription*> v;
         for (const auto& e : readers::ReaderEntries())
-            if (e.description && e.description().family == readers::Family::Cnab400)
-                v.push_back(&e.description());
-        v.push_back(&Segments());
+            if (e.description) v.push_back(&e.description());
         return v;
     }();
     return all;
@@ -140,7 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readers::ReadReturn(form, d, cobranca, in);
     std::fclose(in);
 
-    if (d.family == readers::Family::Cnab400 && form.cdsRetorno.RecordCount() != CountLines(bytes))
-        std::abort();
+    // CNAB 400: one staging record per line; CNAB 240: at most one per line, and no notary
+    // record without its data.
+    const int lines = CountLines(bytes);
+    const int staged = form.cdsRetorno.RecordCount();
+    if (d.family == readers::Family::Cnab400 ? staged != lines : staged > lines) std::abort();
+    auto& notary = form.cdsBolCartorio;
+    if (notary.RecordCount() > lines) std::abort();
+    for (notary.First(); !notary.Eof(); notary.Next()) {
+        bool data = false;
+        for (int f = 0; f < static_cast<int>(Cli_rec00202::Cart::Count); ++f)
+            data = data || !notary.Fields(f).IsNull();
+        if (!data) std::abort();
+    }
     return 0;
 }

@@ -8,7 +8,9 @@
 
 #include "readers/itau_family.h"
 #include "tests/readers/reader_fixture.h"
+#include "tools/bradesco_lines.h"
 #include "tools/itau_lines.h"
+#include "tools/portugues_lines.h"
 
 namespace readers::testing {
 namespace {
@@ -78,6 +80,37 @@ TEST_F(CliTest, LerReadsWithTheCnabCodeGiven) {
     EXPECT_NE(table.out.find(Text("BANCO_INV")), std::string::npos);
 }
 
+TEST_F(CliTest, LerReachesTheEntriesNoBankSelects) {
+    const struct {
+        std::string file;
+        std::string args;
+        std::string bank;
+        std::string situation;  // "" in Desconto mode
+    } cases[] = {
+        {cnabgen::File({cnabgen::PortuguesHeader("756"), cnabgen::PortuguesDetail("756")}),
+         "ler --banco 756 --leitor Retorno_SICOOB --json ", "756", "90"},
+        {cnabgen::File({cnabgen::BradescoHeader("394"), cnabgen::BradescoDetail()}),
+         "ler --banco 394 --leitor Cli_rec00225.Retorno_bcoBRR --tipo cobranca --json ", "394",
+         "90"},
+        {cnabgen::File({cnabgen::BradescoHeader("394"), cnabgen::BradescoDetail()}),
+         "ler --banco 394 --leitor Cli_rec00225.Retorno_bcoBRR --tipo desconto --json ", "394", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto path = WriteReturnFile(c.file);
+        const CliRun run = Retorno(c.args + path);
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        const auto j = nlohmann::json::parse(run.out);
+        EXPECT_EQ(j["boConfirma"], true);
+        const auto& boleto = j["cdsRetorno"][1];
+        EXPECT_EQ(boleto["CDBANCO"], c.bank);
+        if (c.situation.empty())
+            EXPECT_TRUE(boleto["IDSITUCNABR"].is_null());
+        else
+            EXPECT_EQ(boleto["IDSITUCNABR"], c.situation);
+    }
+}
+
 TEST_F(CliTest, LerFailsClearly) {
     const auto path = WriteReturnFile(cnabgen::File({cnabgen::ItauHeader()}));
     const struct {
@@ -87,7 +120,6 @@ TEST_F(CliTest, LerFailsClearly) {
         {"ler --banco 341 " + (dir_ / "nada.ret").string(), Text("ARQU_INVALIDO")},
         {"ler --banco 341 " + (dir_ / "nada" / "x.ret").string(), Text("DIR_INVALIDO")},
         {"ler --banco 123 " + path, Text("RETORNO_INV")},
-        {"ler --banco 237 " + path, Text("RETORNO_INV")},  // its reader is not built yet
         {"ler --banco 341 --leitor Retorno_Nada " + path, "Retorno_Nada"},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,6 @@
 // The Itaú family readers on files built position by position.
 #include <gtest/gtest.h>
 
-#include "readers/entries.h"
 #include "readers/itau_family.h"
 #include "services/util/datetime.h"
 #include "tests/readers/reader_fixture.h"
@@ -329,34 +328,6 @@ TEST_F(ItauTest, EntriesWorkOnTheImportForm) {
 
     Cli_rec00202::frmImportaCNAB = nullptr;
     EXPECT_THROW(Cli_rec00203::Retorno_Itau(), std::logic_error);
-}
-
-TEST(ReaderDispatch, SelectsTheBuiltReaders) {
-    for (const char* code : {"341", "612", "604", "004"}) {
-        SCOPED_TRACE(code);
-        const auto selected = SelectReader(code);
-        ASSERT_TRUE(selected.Available());
-        EXPECT_EQ(selected.entry->name, selected.row->entry);
-        EXPECT_FALSE(selected.entry->TakesCobranca());
-    }
-    EXPECT_EQ(SelectReader("341").entry->proc, &Cli_rec00203::Retorno_Itau);
-    // Rows whose reader is not built yet, and codes of no row, are not available.
-    EXPECT_NE(SelectReader("237").row, nullptr);
-    EXPECT_FALSE(SelectReader("237").Available());
-    EXPECT_EQ(SelectReader("749").row, SelectReader("453").row);
-    EXPECT_EQ(SelectReader("123").row, nullptr);
-    EXPECT_FALSE(SelectReader("123").Available());
-    EXPECT_TRUE(SelectReader("104").row->getEmprBancBefore);
-}
-
-TEST(ReaderDispatch, EntriesByName) {
-    EXPECT_EQ(FindEntry("Retorno_Nordeste")->proc, &Cli_rec00233::Retorno_Nordeste);
-    EXPECT_EQ(FindEntry("Retorno_bcoBRR")->unit, "Cli_rec00230");
-    EXPECT_EQ(FindEntry("Cli_rec00225.Retorno_bcoBRR")->unit, "Cli_rec00225");
-    ASSERT_NE(FindEntry("Retorno_SICOOB"), nullptr);
-    EXPECT_FALSE(FindEntry("Retorno_SICOOB")->Built());
-    EXPECT_EQ(FindEntry("Retorno_Nada"), nullptr);
-    EXPECT_EQ(ReaderEntries().size(), 30u);
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "readers/brasil_family.h"
+
+namespace readers {
+namespace {
+
+constexpr CodeSet kDiscounted{"4"};  // the discounted collection
+constexpr CodeSet kTransfer{"04"};   // a portfolio transfer
+constexpr CodeSet kPortfolios{"1", "2", "3", "4"};
+
+// The reason codes alone, 2 characters wide, up to the first blank pair, "00" left out.
+constexpr ReasonRule kReasons{.groupLength = 2,
+                              .width = 2,
+                              .padTo = 2,
+                              .occurrenceInFront = false,
+                              .stopAtBlank = true,
+                              .skip00 = true};
+
+}  // namespace
+
+SituationTable BrasilSituationTable() {
+    SituationTable t;
+    t.rows = {
+        {{"09", "28"}, "00"},
+        {{"02", "19", "23"}, "20"},
+        {{"03", "26", "30"}, "01"},
+        {{"06", "17", "25"}, "90"},
+    };
+    t.otherwise = "10";
+    t.protestEveryCall = true;
+    t.protestYes = {"19", "23"};
+    return t;
+}
+
+ReaderDescription BrasilFamilyDescription(const BrasilFamilyMember& m) {
+    ReaderDescription d;
+    d.entry = m.entry;
+    d.family = Family::Cnab240;
+    d.acceptedTypes = "1359";
+    d.situation = m.situations;
+    d.movement28 = m.movement28;
+    d.movement28Hook = m.notaryLine;
+    // A reader of notary lines keeps cdsBolCartorio in step with the staging records.
+    d.notaryRecords = m.notaryLine != nullptr;
+    d.header = {
+        ReturnFileCheck({143, 143}, "2"),
+        BankCheck({1, 3}, m.headerBanks),
+    };
+    d.batchHeader = {
+        BlankCheck({18, 18}, "INSCEMPR_NINF"),
+        BlankCheck(m.inscription, "INSC_NINF"),
+    };
+
+    const Cond discounted = WorkIs(Work::Portfolio, kDiscounted);
+    auto& t = d.detail;
+    if (m.bank.empty()) t.push_back(Read(Work::LineBank, {1, 3}));
+    t.push_back(Read(Work::Branch, m.branch));
+    t.push_back(Read(Work::Document, m.document));
+    t.push_back(Read(Work::OurNumber, m.ourNumber, Treat::Trim));
+    t.push_back(Read(Work::Portfolio, m.portfolio, Treat::Trim));
+    if (!m.portfolioText.None())
+        t.push_back(Read(Work::PortfolioText, m.portfolioText, Treat::Trim));
+    if (!m.secondMark.None()) t.push_back(Read(Work::SecondMark, m.secondMark, Treat::Trim));
+    t.push_back(SetLiteral(Ret::BOLETO, "BOLETO"));
+    t.push_back(SetLineNumber());
+    t.push_back(Set(Ret::CDFILIAL, Work::Branch));
+    t.push_back(Set(Ret::NRLANBOLREC, Work::Document));
+    t.push_back(Set(Ret::NOSSONUMERO, Work::OurNumber));
+    t.push_back(
+        Set(Ret::CDCARTEIRA, m.portfolioText.None() ? Work::Portfolio : Work::PortfolioText));
+    if (m.bank.empty())
+        t.push_back(Set(Ret::CDBANCO, Work::LineBank));
+    else
+        t.push_back(SetLiteral(Ret::CDBANCO, m.bank));
+    t.push_back(SetFromLine(Ret::CDAGENCIA, m.agency, Treat::Trim));
+    t.push_back(SetFromLine(Ret::CDCONTA, m.account, Treat::Trim));
+    t.push_back(ZeroAmounts());
+    if (m.movementFields) {
+        // The field keeps the first reason code.
+        t.push_back(SetFromLine(Ret::MTOCORRENCIA, m.reason, Treat::Trim));
+        t.push_back(SetFromLine(Ret::IDMOVIMENTO, {16, 17}, Treat::Trim));
+    }
+    t.push_back(BlankCheck(m.ourNumberCheck, "NOSNUM_INV"));
+    t.push_back(ReadOccurrence({16, 17}));
+    t.push_back(Convert(Routine::DtVencimento, m.dueDate, "ddmmyyyy"));
+    t.push_back(Convert(Routine::VrNominal, m.nominal));
+    t.push_back(Read(Work::Reason, m.reason, Treat::Trim));
+
+    auto& u = d.segmentU;
+    u.push_back(Convert(Routine::VrAcrescimo, {18, 32}));
+    u.push_back(Convert(Routine::VrDesconto, {33, 47}));
+    u.push_back(Convert(Routine::VrDesconto, {48, 62}));
+    u.push_back(Convert(Routine::VrDesconto, {63, 77}));
+    u.push_back(Convert(Routine::VrPagamento, m.paid));
+    if (m.notaryFeeCodes.Empty()) {
+        u.push_back(Convert(Routine::VrDesconto, {108, 122}));
+    } else {
+        u.push_back(Convert(Routine::VrTaxaCart, m.notaryFee).If(OccIn(m.notaryFeeCodes)));
+        u.push_back(Convert(Routine::VrDesconto, {108, 122}).If(!OccIn(m.notaryFeeCodes)));
+    }
+    u.push_back(Convert(Routine::VrAcrescimo, {123, 137}));
+    u.push_back(Convert(Routine::DtOcorrencia, {138, 145}, "ddmmyyyy"));
+    u.push_back(SetSituation());
+    u.push_back(SetLiteral(Ret::IDCREDBANC, "00"));
+    // Settled: the payment date; a discounted boleto is no payment but the bank's debit.
+    u.push_back(Convert(Routine::DtPagamento, {146, 153}, "ddmmyyyy").If(Situation({"90"})));
+    u.push_back(PaidCheck().If(Situation({"90"})).If(!discounted).If(m.paidCheckAlso));
+    u.push_back(DiscountedBoleto().If(Situation({"90"})).If(discounted));
+    // A portfolio transfer: "10" leaving the discounted portfolio, else "11".
+    u.push_back(SetLiteral(Ret::IDCREDBANC, "10").If(OccIn(kTransfer)));
+    u.push_back(SetLiteral(Ret::IDCREDBANC, "11").If(OccIn(kTransfer)).If(!discounted));
+    if (!m.secondMark.None())
+        u.push_back(SetLiteral(Ret::IDCREDBANC, "11")
+                        .If(OccIn(kTransfer))
+                        .If(discounted)
+                        .If(!WorkIs(Work::SecondMark, kDiscounted)));
+    u.push_back(SetLiteral(Ret::IDNOVACART, "000").If(OccIn(kTransfer)));
+    u.push_back(Set(Ret::IDNOVACART, Work::Portfolio).If(WorkIs(Work::Portfolio, kPortfolios)));
+    u.push_back(RecordReasons(kReasons).If(Situation({"01"})));
+    return d;
+}
+
+}  // namespace readers

@@ -1,0 +1,51 @@
+#include "readers/hsbc_family.h"
+
+namespace readers {
+
+ReaderDescription HsbcFamilyDescription(const HsbcFamilyMember& m) {
+    ReaderDescription d;
+    d.entry = m.entry;
+    d.family = Family::Cnab240;
+    d.acceptedTypes = "1359";
+    d.movement28 = m.movement28;
+    d.feeHolder = m.feeHolder;
+    d.situation = m.situations;
+
+    d.header = {
+        ReturnFileCheck({143, 143}, "2"),
+        BankCheck({1, 3}, {m.bank}),
+    };
+    if (!m.headerAgency.None())
+        d.header.push_back(SetFromLine(Ret::CDAGENCIA, m.headerAgency, Treat::Trim));
+    if (!m.headerAccount.None())
+        d.header.push_back(SetFromLine(Ret::CDCONTA, m.headerAccount, Treat::Trim));
+    d.batchHeader = m.batchHeader;
+
+    // Segment T: every one is a boleto.
+    auto& t = d.detail;
+    t.push_back(Read(Work::Branch, {106, 109}));
+    t.push_back(Read(Work::Document, {110, 119}));
+    t.push_back(Read(Work::OurNumber, m.ourNumber));
+    t.push_back(SetLiteral(Ret::BOLETO, "BOLETO"));
+    t.push_back(SetLineNumber());
+    t.push_back(Set(Ret::CDFILIAL, Work::Branch));
+    t.push_back(Set(Ret::NRLANBOLREC, Work::Document));
+    t.push_back(Set(Ret::NOSSONUMERO, Work::OurNumber));
+    t.push_back(SetLiteral(Ret::CDBANCO, m.bank));
+    if (!m.agency.None()) t.push_back(SetFromLine(Ret::CDAGENCIA, m.agency, Treat::Trim));
+    if (!m.account.None()) t.push_back(SetFromLine(Ret::CDCONTA, m.account, Treat::Trim));
+    t.push_back(ZeroAmounts());
+    t.push_back(BlankCheck(m.ourNumber, "NOSNUM_INV"));
+    t.push_back(ReadOccurrence({16, 17}));
+    t.push_back(Convert(Routine::VrNominal, {82, 96}));
+    if (!m.fee.None()) {
+        t.push_back(Convert(Routine::VrDesconto, m.fee));
+        t.push_back(FeeCarryFirst(/*resetHolder=*/true));
+    }
+    t.push_back(Read(Work::Reason, {214, 223}, Treat::Trim));
+
+    d.segmentU = m.segmentU;
+    return d;
+}
+
+}  // namespace readers

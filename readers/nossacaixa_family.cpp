@@ -1,0 +1,89 @@
+#include "readers/nossacaixa_family.h"
+
+namespace readers {
+namespace {
+
+// 2-character reason codes on their own, up to the first blank pair; "00" is no reason.
+constexpr ReasonRule kReasonCodes{.groupLength = 2,
+                                  .width = 2,
+                                  .padTo = 2,
+                                  .occurrenceInFront = false,
+                                  .stopAtBlank = true,
+                                  .skip00 = true};
+
+constexpr CodeSet kTransfer{"04"};
+
+}  // namespace
+
+SituationTable NossaCaixaSituationTable(CodeSet settled) {
+    SituationTable t;
+    t.rows = {
+        {{"09"}, "00"},
+        {{"02", "14"}, "20", Protest::No},
+        {{"23"}, "20", Protest::Yes},
+        {{"03", "26"}, "01"},
+        {settled, "90"},
+    };
+    t.otherwise = "10";
+    return t;
+}
+
+ReaderDescription NossaCaixaFamilyDescription(const NossaCaixaFamilyMember& m) {
+    ReaderDescription d;
+    d.entry = m.entry;
+    d.family = Family::Cnab240;
+    d.acceptedTypes = "1359";
+    d.movement28 = Movement28::Skip;
+    d.situation = NossaCaixaSituationTable(m.settled);
+    d.header = {
+        ReturnFileCheck({143, 143}, "2"),
+        BankCheck({1, 3}, m.headerBanks),
+    };
+    d.batchHeader = {
+        BlankCheck({18, 18}, "INSCEMPR_NINF"),
+        BlankCheck(m.inscription, "INSC_NINF"),
+    };
+
+    const Step ourNumber = m.ourNumberZeros > 0
+                               ? Read(Work::OurNumber, m.ourNumber, Treat::Ajusta, m.ourNumberZeros)
+                               : Read(Work::OurNumber, m.ourNumber, Treat::Trim);
+    d.detail = {
+        Read(Work::Branch, m.branch),
+        Read(Work::Document, m.document),
+        ourNumber,
+        SetLiteral(Ret::BOLETO, "BOLETO"),
+        SetLineNumber(),
+        Set(Ret::CDFILIAL, Work::Branch),
+        Set(Ret::NRLANBOLREC, Work::Document),
+        Set(Ret::NOSSONUMERO, Work::OurNumber),
+        SetLiteral(Ret::CDBANCO, m.bank),
+        SetFromLine(Ret::CDAGENCIA, m.agency, Treat::Trim),
+        SetFromLine(Ret::CDCONTA, m.account, Treat::Trim),
+        ZeroAmounts(),
+        BlankCheck(m.ourNumber, "NOSNUM_INV"),
+        ReadOccurrence({16, 17}),
+        Convert(Routine::VrNominal, m.nominal),
+        Read(Work::Reason, {214, 223}, Treat::Trim),
+    };
+
+    auto& u = d.segmentU;
+    u.push_back(Convert(Routine::VrAcrescimo, {18, 32}));
+    for (const Range& r : m.discounts) u.push_back(Convert(Routine::VrDesconto, r));
+    u.push_back(Convert(Routine::VrPagamento, m.paid));
+    u.push_back(Convert(Routine::VrDesconto, m.otherDiscount));
+    u.push_back(Convert(Routine::VrAcrescimo, m.otherSurcharge));
+    u.push_back(Convert(Routine::DtOcorrencia, m.occurrenceDate, "ddmmyyyy"));
+    u.push_back(SetSituation());
+    if (m.creditFlags) u.push_back(SetLiteral(Ret::IDCREDBANC, "00"));
+    u.push_back(PaymentDate(m.paymentDate, "ddmmyyyy", /*dtInvTest=*/false));
+    if (m.creditFlags) {
+        // The flags are "00" here: the transfer sets the first one.
+        u.push_back(SetLiteral(Ret::IDCREDBANC, "10").If(OccIn(kTransfer)));
+        u.push_back(SetLiteral(Ret::IDNOVACART, "000").If(OccIn(kTransfer)));
+    }
+    if (m.paidCheck) u.push_back(PaidCheck().If(Situation({"90"})));
+    u.push_back(RecordReasons(kReasonCodes).If(Situation({"01"})));
+    return d;
+}
+
+}  // namespace readers

@@ -1,0 +1,71 @@
+// Lines of the Portugues layout family (CNAB 400: Portugues "069" and the CNAB 400 file of
+// SICOOB "756") with every field a reader looks at filled, for tests and benchmarks to
+// start from and override position by position. The two place most fields apart, so the
+// detail builders take the bank code.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/cnab_line.h"
+
+namespace cnabgen {
+
+inline Line PortuguesHeader(std::string_view bank = "069") {
+    return Cnab400Line().at(1, "0").at(2, "2").at(3, "RETORNO").at(77, bank).at(80, "BANCO");
+}
+
+// A settled boleto ("06"): nominal 100.00 paid 100.00 on 15/03/2024, the occurrence on
+// 14/03/2024, document 0000012345; every other amount field 0. Portugues: branch 0001,
+// agency 12345, account 12345678, our number 000012345678. SICOOB: agency 12345, account
+// 000123456, our number 000012345678 (read as its last 8 characters).
+inline Line PortuguesDetail(std::string_view bank = "069") {
+    Line line = Cnab400Line().at(1, "1").at(2, "02").at(4, "12345678000199");
+    if (bank == "756") {
+        line.at(18, "12345")
+            .at(23, "000123456")
+            .at(63, "000012345678")
+            .at(117, "0000012345")
+            .at(176, ddmmyy(15, 3, 24))
+            .at(182, amount(0))
+            .at(189, amount(0));
+    } else {
+        line.at(25, "12345")
+            .at(30, "12345678")
+            .at(38, "0001")
+            .at(42, "0000012345")
+            .at(71, "000012345678")
+            .at(176, amount(0))
+            .at(189, amount(0))
+            .at(296, ddmmyy(15, 3, 24));
+    }
+    line.at(109, "06").at(111, ddmmyy(14, 3, 24)).at(153, amount(100.00));
+    for (int pos = 202; pos <= 280; pos += 13) line.at(pos, amount(0));
+    line.at(254, amount(100.00));
+    return line;
+}
+
+inline Line PortuguesTrailer(std::string_view bank = "069") {
+    return Cnab400Line().at(1, "9").at(2, "2").at(3, "01").at(5, bank);
+}
+
+// The i-th detail line of a varied file: settled, scheduled (with and without protest),
+// rejected with reason codes, with distinct document and our numbers and varied amounts.
+inline Line PortuguesVariedDetail(int i, std::string_view bank = "069") {
+    static const char* const occurrences[] = {"06", "06", "06", "02", "03", "09", "19", "17"};
+    const double nominal = 10.0 + (i % 5000) * 0.37;
+    const double discount = (i % 3) * 1.25;
+    const bool sicoob = bank == "756";
+    Line line = PortuguesDetail(bank);
+    line.at(sicoob ? 117 : 42, std::to_string(1000000000 + i))
+        .at(sicoob ? 67 : 71,
+            sicoob ? std::to_string(10000000 + i) : std::to_string(100000000000LL + i))
+        .at(109, occurrences[i % 8])
+        .at(153, amount(nominal))
+        .at(215, amount(discount))
+        .at(254, amount(nominal - discount))
+        .at(319, "0012      ");
+    return line;
+}
+
+}  // namespace cnabgen

@@ -1,0 +1,46 @@
+// Lines of the Sofisa layout (CNAB 400). Sofisa reads the Itaú family's positions, so its
+// lines are Itaú lines with Sofisa's bank code; tests and benchmarks override them
+// position by position.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/cnab_line.h"
+#include "tools/itau_lines.h"
+
+namespace cnabgen {
+
+inline Line SofisaHeader(std::string_view bank = "637") {
+    return ItauHeader(bank);
+}
+
+// A settled boleto ("06"): nominal 100.00 paid 100.00 on 15/03/2024, branch 0001,
+// document 0000012345, our number 123456789, agency 1234, account 567890.
+inline Line SofisaDetail() {
+    return ItauDetail();
+}
+
+inline Line SofisaTrailer() {
+    return Cnab400Line().at(1, "9").at(2, "2").at(3, "01").at(5, "637");
+}
+
+// The i-th detail line of a varied Sofisa file: settled ("06", "10"), scheduled ("02",
+// protest "19"), rejected with reason codes ("03", "15"), not scheduled ("09"); a fee of
+// 0, 1.25 or 2.50 that the paid amount leaves out; distinct document and our numbers.
+inline Line SofisaVariedDetail(int i) {
+    static const char* const occurrences[] = {"06", "06", "10", "02", "03", "09", "19", "15"};
+    const double nominal = 10.0 + (i % 5000) * 0.37;
+    const double fee = (i % 3) * 1.25;
+    Line line = SofisaDetail();
+    line.at(42, std::to_string(1000000000 + i % 1000000000))
+        .at(86, std::to_string(100000000 + i % 900000000))
+        .at(109, occurrences[i % 8])
+        .at(153, amount(nominal))
+        .at(176, amount(fee))
+        .at(254, amount(nominal - fee))
+        .at(378, "0102    ");
+    return line;
+}
+
+}  // namespace cnabgen
