@@ -1,21 +1,8 @@
 #include "readers/brasil_family.h"
 
+#include "readers/segment_steps.h"
+
 namespace readers {
-namespace {
-
-constexpr CodeSet kDiscounted{"4"};  // the discounted collection
-constexpr CodeSet kTransfer{"04"};   // a portfolio transfer
-constexpr CodeSet kPortfolios{"1", "2", "3", "4"};
-
-// The reason codes alone, 2 characters wide, up to the first blank pair, "00" left out.
-constexpr ReasonRule kReasons{.groupLength = 2,
-                              .width = 2,
-                              .padTo = 2,
-                              .occurrenceInFront = false,
-                              .stopAtBlank = true,
-                              .skip00 = true};
-
-}  // namespace
 
 SituationTable BrasilSituationTable() {
     SituationTable t;
@@ -41,16 +28,9 @@ ReaderDescription BrasilFamilyDescription(const BrasilFamilyMember& m) {
     d.movement28Hook = m.notaryLine;
     // A reader of notary lines keeps cdsBolCartorio in step with the staging records.
     d.notaryRecords = m.notaryLine != nullptr;
-    d.header = {
-        ReturnFileCheck({143, 143}, "2"),
-        BankCheck({1, 3}, m.headerBanks),
-    };
-    d.batchHeader = {
-        BlankCheck({18, 18}, "INSCEMPR_NINF"),
-        BlankCheck(m.inscription, "INSC_NINF"),
-    };
+    d.header = FileHeaderChecks(m.headerBanks);
+    d.batchHeader = BatchHeaderChecks(m.inscription);
 
-    const Cond discounted = WorkIs(Work::Portfolio, kDiscounted);
     auto& t = d.detail;
     if (m.bank.empty()) t.push_back(Read(Work::LineBank, {1, 3}));
     t.push_back(Read(Work::Branch, m.branch));
@@ -99,23 +79,8 @@ ReaderDescription BrasilFamilyDescription(const BrasilFamilyMember& m) {
     }
     u.push_back(Convert(Routine::VrAcrescimo, {123, 137}));
     u.push_back(Convert(Routine::DtOcorrencia, {138, 145}, "ddmmyyyy"));
-    u.push_back(SetSituation());
-    u.push_back(SetLiteral(Ret::IDCREDBANC, "00"));
-    // Settled: the payment date; a discounted boleto is no payment but the bank's debit.
-    u.push_back(Convert(Routine::DtPagamento, {146, 153}, "ddmmyyyy").If(Situation({"90"})));
-    u.push_back(PaidCheck().If(Situation({"90"})).If(!discounted).If(m.paidCheckAlso));
-    u.push_back(DiscountedBoleto().If(Situation({"90"})).If(discounted));
-    // A portfolio transfer: "10" leaving the discounted portfolio, else "11".
-    u.push_back(SetLiteral(Ret::IDCREDBANC, "10").If(OccIn(kTransfer)));
-    u.push_back(SetLiteral(Ret::IDCREDBANC, "11").If(OccIn(kTransfer)).If(!discounted));
-    if (!m.secondMark.None())
-        u.push_back(SetLiteral(Ret::IDCREDBANC, "11")
-                        .If(OccIn(kTransfer))
-                        .If(discounted)
-                        .If(!WorkIs(Work::SecondMark, kDiscounted)));
-    u.push_back(SetLiteral(Ret::IDNOVACART, "000").If(OccIn(kTransfer)));
-    u.push_back(Set(Ret::IDNOVACART, Work::Portfolio).If(WorkIs(Work::Portfolio, kPortfolios)));
-    u.push_back(RecordReasons(kReasons).If(Situation({"01"})));
+    AppendPortfolioSettlement(
+        u, {.paidCheckAlso = m.paidCheckAlso, .secondMark = !m.secondMark.None()});
     return d;
 }
 

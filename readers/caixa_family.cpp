@@ -1,22 +1,8 @@
 #include "readers/caixa_family.h"
 
+#include "readers/segment_steps.h"
+
 namespace readers {
-namespace {
-
-constexpr CodeSet kTransfer{"04"};
-constexpr CodeSet kPortfolio4{"4"};
-
-// Reason codes of 2 characters each, by themselves, until the first blank pair; "00" is no
-// reason.
-constexpr ReasonRule kReasonCodes{.groupLength = 2,
-                                  .groupCount = 0,
-                                  .width = 2,
-                                  .padTo = 2,
-                                  .occurrenceInFront = false,
-                                  .stopAtBlank = true,
-                                  .skip00 = true};
-
-}  // namespace
 
 SituationTable CaixaSituationTable() {
     SituationTable t;
@@ -40,14 +26,8 @@ ReaderDescription CaixaFamilyDescription(const CaixaFamilyMember& m) {
     d.acceptedTypes = "1359";
     d.movement28 = Movement28::Skip;
     d.situation = m.situations;
-    d.header = {
-        ReturnFileCheck({143, 143}, "2"),
-        BankCheck({1, 3}, {m.bank}),
-    };
-    d.batchHeader = {
-        BlankCheck({18, 18}, "INSCEMPR_NINF"),
-        BlankCheck(m.inscription, "INSC_NINF"),
-    };
+    d.header = FileHeaderChecks({m.bank});
+    d.batchHeader = BatchHeaderChecks(m.inscription);
 
     auto& t = d.detail;
     t.push_back(Read(Work::Branch, {106, 109}));
@@ -96,26 +76,9 @@ ReaderDescription CaixaFamilyDescription(const CaixaFamilyMember& m) {
     }
     u.push_back(Convert(Routine::VrAcrescimo, {123, 137}));
     u.push_back(Convert(Routine::DtOcorrencia, {138, 145}, "ddmmyyyy"));
-    u.push_back(SetSituation());
-    u.push_back(SetLiteral(Ret::IDCREDBANC, "00"));
-    u.push_back(Convert(Routine::DtPagamento, {146, 153}, "ddmmyyyy").If(Situation({"90"})));
     // A discounted boleto (portfolio "4") is not checked against its paid amount: that
     // amount goes to VRDBDUPLICATA.
-    u.push_back(PaidCheck().If(Situation({"90"})).If(!WorkIs(Work::Portfolio, kPortfolio4)));
-    u.push_back(DiscountedBoleto().If(Situation({"90"})).If(WorkIs(Work::Portfolio, kPortfolio4)));
-    // Portfolio transfer: "1" for the transfer, then "1" for a move out of portfolio "4".
-    u.push_back(SetLiteral(Ret::IDCREDBANC, "10").If(OccIn(kTransfer)));
-    u.push_back(SetLiteral(Ret::IDCREDBANC, "11")
-                    .If(OccIn(kTransfer))
-                    .If(!WorkIs(Work::Portfolio, kPortfolio4)));
-    if (m.transferNeedsSecondMark)
-        u.push_back(SetLiteral(Ret::IDCREDBANC, "11")
-                        .If(OccIn(kTransfer))
-                        .If(!WorkIs(Work::SecondMark, kPortfolio4)));
-    u.push_back(SetLiteral(Ret::IDNOVACART, "000").If(OccIn(kTransfer)));
-    u.push_back(
-        Set(Ret::IDNOVACART, Work::Portfolio).If(WorkIs(Work::Portfolio, {"1", "2", "3", "4"})));
-    u.push_back(RecordReasons(kReasonCodes).If(Situation({"01"})));
+    AppendPortfolioSettlement(u, {.secondMark = m.transferNeedsSecondMark});
     return d;
 }
 

@@ -13,7 +13,6 @@
 
 namespace readers {
 
-using Cli_rec00202::Cart;
 using Cli_rec00202::Ret;
 
 struct Context;  // one reading in progress (engine.h)
@@ -50,8 +49,6 @@ class CodeSet {
         return false;
     }
     constexpr bool Empty() const { return n_ == 0; }
-    constexpr int Size() const { return n_; }
-    constexpr std::string_view operator[](int i) const { return {codes_[i], len_[i]}; }
 
   private:
     char codes_[kCapacity][kCodeLength] = {};
@@ -94,20 +91,16 @@ struct Cond {
     enum Kind : unsigned char {
         Always,
         WorkIn,       // working value in codes
-        WorkBlank,    // working value blank
         PosBlank,     // line positions blank
         PosIn,        // line positions in codes
-        FieldIn,      // staging field's text in codes
         Cobranca,     // the reader runs in Cobrança mode
         SituationIn,  // the situation routine gives one of codes
         Custom
     };
     Kind kind = Always;
     bool negate = false;
-    bool blankReason = false;  // SituationIn: two blanks in place of the reason text
     Work work = Work::Occurrence;
     Range pos{};
-    Ret field = Ret::CDLINHA;
     CodeSet codes{};
     TestFn test = nullptr;
 
@@ -133,12 +126,6 @@ constexpr Cond WorkIs(Work w, CodeSet codes) {
 constexpr Cond ReasonIs(std::string_view text) {
     return WorkIs(Work::Reason, {text});
 }
-constexpr Cond WorkBlank(Work w) {
-    Cond c;
-    c.kind = Cond::WorkBlank;
-    c.work = w;
-    return c;
-}
 constexpr Cond PosBlank(Range r) {
     Cond c;
     c.kind = Cond::PosBlank;
@@ -152,13 +139,6 @@ constexpr Cond PosIs(Range r, CodeSet codes) {
     c.codes = codes;
     return c;
 }
-constexpr Cond FieldIs(Ret f, CodeSet codes) {
-    Cond c;
-    c.kind = Cond::FieldIn;
-    c.field = f;
-    c.codes = codes;
-    return c;
-}
 constexpr Cond CobrancaMode() {
     Cond c;
     c.kind = Cond::Cobranca;
@@ -168,12 +148,6 @@ constexpr Cond Situation(CodeSet codes) {
     Cond c;
     c.kind = Cond::SituationIn;
     c.codes = codes;
-    return c;
-}
-// The situation for the payment date: the routine on two blanks in place of the reason.
-constexpr Cond SituationWithoutReason(CodeSet codes) {
-    Cond c = Situation(codes);
-    c.blankReason = true;
     return c;
 }
 constexpr Cond Check(TestFn fn) {
@@ -220,7 +194,7 @@ enum class Identification : unsigned char {
 };
 
 enum class Op : unsigned char {
-    BlankCheck,       // pos blank: error text (key), flag
+    BlankCheck,       // pos blank: error text (key), flag "N"
     Read,             // work := pos, treated
     ReadOccurrence,   // occurrence := pos; blank: "IDOCOR_NINF" and an empty code
     Identify,         // the identification rule: the record ends unless identified
@@ -228,7 +202,7 @@ enum class Op : unsigned char {
     SetWork,          // field := working value, treated
     SetText,          // field := pos, treated
     SetLiteral,       // field := text
-    SetLineNumber,    // field := the line number completed to 10 characters
+    SetLineNumber,    // CDLINHA := the line number completed to 10 characters
     Clear,            // field := no value
     ZeroAmounts,      // VRNOMINAL, VRPAGO, VRDESCONTO, VRACRESCIMO := 0 (and the fee holder)
     Convert,          // a CNAB_ routine on pos (format for dates)
@@ -250,9 +224,8 @@ struct Step {
     Work work = Work::Branch;
     Ret field = Ret::CDLINHA;
     Treat treat = Treat::AsRead;
-    int n = 0;              // Treat::Ajusta / Right
-    std::string_view text;  // literal, message key, expected text
-    std::string_view flag = "N";
+    int n = 0;                // Treat::Ajusta / Right
+    std::string_view text;    // literal, message key, expected text
     std::string_view format;  // date format
     Routine routine = Routine::VrNominal;
     Identification identification = Identification::BranchAndDocumentOrOurNumber;
@@ -265,8 +238,6 @@ struct Step {
     ReasonRule rule{};
     HookFn hook = nullptr;
     std::array<Cond, 3> when{};  // all must hold
-
-    bool conditional = false;  // some condition is set
     unsigned char conditions = 0;
 
     // Adds a condition (at most three).
@@ -274,23 +245,21 @@ struct Step {
         Step s = *this;
         if (s.conditions == s.when.size()) throw "too many conditions";
         s.when[s.conditions++] = c;
-        s.conditional = true;
         return s;
     }
 };
 
 // Rows of a layout table.
-constexpr Step BlankCheck(Range r, std::string_view key, std::string_view flag = "N") {
+constexpr Step BlankCheck(Range r, std::string_view key) {
     Step s;
     s.op = Op::BlankCheck;
     s.pos = r;
     s.text = key;
-    s.flag = flag;
     return s;
 }
 // The same on a working value (as it was read and treated).
-constexpr Step BlankCheck(Work w, std::string_view key, std::string_view flag = "N") {
-    Step s = BlankCheck(Range{}, key, flag);
+constexpr Step BlankCheck(Work w, std::string_view key) {
+    Step s = BlankCheck(Range{}, key);
     s.work = w;
     s.ofWork = true;
     return s;
@@ -344,10 +313,9 @@ constexpr Step SetLiteral(Ret f, std::string_view text) {
     s.text = text;
     return s;
 }
-constexpr Step SetLineNumber(Ret f = Ret::CDLINHA) {
+constexpr Step SetLineNumber() {
     Step s;
     s.op = Op::SetLineNumber;
-    s.field = f;
     return s;
 }
 constexpr Step Clear(Ret f) {
@@ -476,16 +444,12 @@ struct SituationRow {
     PairRule pairs{};
 };
 
-using SituationFn = std::string_view (*)(Context&, std::string_view occurrence,
-                                         std::string_view reason);
-
 struct SituationTable {
     std::vector<SituationRow> rows;  // the first row naming the code decides
     std::string_view otherwise = "10";
     // Routines that write IDPROTESTREC on every call: "S" for these codes, "N" for any other.
     bool protestEveryCall = false;
     CodeSet protestYes{};
-    SituationFn custom = nullptr;  // a routine no table expresses
 };
 
 enum class Family : unsigned char {

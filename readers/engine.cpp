@@ -22,6 +22,10 @@ void Context::Error(std::string_view key, std::string_view flag) {
     st.Grava_Erro(errLine, st.Msg(key), flag);
 }
 
+namespace {
+
+// A text treated as a step says (trimmed, completed with zeros, its last n characters);
+// the result may live in scratch.
 std::string_view Treated(std::string_view text, Treat treat, int n, std::array<char, 64>& scratch) {
     switch (treat) {
         case Treat::AsRead:
@@ -46,11 +50,11 @@ std::string_view Treated(std::string_view text, Treat treat, int n, std::array<c
     return text;
 }
 
+}  // namespace
+
 std::string_view EvaluateSituation(Context& c, std::string_view occurrence,
                                    std::string_view reason) {
     const SituationTable& table = c.d.situation;
-    if (table.custom) return table.custom(c, occurrence, reason);
-
     std::string_view situation = table.otherwise;
     Protest protest = Protest::Untouched;
     for (const SituationRow& row : table.rows) {
@@ -117,23 +121,17 @@ bool Holds(Context& c, const Cond& cond) {
         case Cond::WorkIn:
             result = cond.codes.Contains(c.Get(cond.work));
             break;
-        case Cond::WorkBlank:
-            result = IsBlank(c.Get(cond.work));
-            break;
         case Cond::PosBlank:
             result = IsBlank(c.Cut(cond.pos));
             break;
         case Cond::PosIn:
             result = cond.codes.Contains(c.Cut(cond.pos));
             break;
-        case Cond::FieldIn:
-            result = cond.codes.Contains(c.st.Field(cond.field).AsStringView());
-            break;
         case Cond::Cobranca:
             result = c.cobranca;
             break;
         case Cond::SituationIn:
-            result = cond.codes.Contains(SituationOf(c, cond.blankReason));
+            result = cond.codes.Contains(SituationOf(c, /*blankReason=*/false));
             break;
         case Cond::Custom:
             result = cond.test(c);
@@ -229,11 +227,12 @@ bool RunSteps(Context& c, const std::vector<Step>& steps) {
     ImportStaging& st = c.st;
     std::array<char, 64> scratch;
     for (const Step& s : steps) {
-        if (s.conditional && !(Holds(c, s.when[0]) && Holds(c, s.when[1]) && Holds(c, s.when[2])))
+        if (s.conditions > 0 &&
+            !(Holds(c, s.when[0]) && Holds(c, s.when[1]) && Holds(c, s.when[2])))
             continue;
         switch (s.op) {
             case Op::BlankCheck:
-                if (IsBlank(s.ofWork ? c.Get(s.work) : c.Cut(s.pos))) c.Error(s.text, s.flag);
+                if (IsBlank(s.ofWork ? c.Get(s.work) : c.Cut(s.pos))) c.Error(s.text, "N");
                 break;
             case Op::Read:
                 c.Put(s.work, Treated(c.Cut(s.pos), s.treat, s.n, scratch));
@@ -270,7 +269,7 @@ bool RunSteps(Context& c, const std::vector<Step>& steps) {
             case Op::SetLineNumber: {
                 std::string_view text;
                 LineNumber(c.lineNo, scratch, text);
-                st.Field(s.field).SetString(text);
+                st.Field(Ret::CDLINHA).SetString(text);
                 break;
             }
             case Op::Clear:

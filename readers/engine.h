@@ -77,8 +77,4 @@ void ReadReturn(Cli_rec00202::ImportStaging& staging, const ReaderDescription& d
 std::string_view EvaluateSituation(Context& c, std::string_view occurrence,
                                    std::string_view reason);
 
-// A text treated as a step says (trimmed, completed with zeros, its last n characters);
-// the result may live in scratch.
-std::string_view Treated(std::string_view text, Treat treat, int n, std::array<char, 64>& scratch);
-
 }  // namespace readers

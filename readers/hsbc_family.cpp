@@ -1,6 +1,18 @@
 #include "readers/hsbc_family.h"
 
+#include "readers/engine.h"
+#include "readers/segment_steps.h"
+
 namespace readers {
+namespace {
+
+// A file header after the first line finds the last boleto of the file before it current:
+// the file's agency and account are not that boleto's.
+bool NoBoletoCurrent(const Context& c) {
+    return c.st.Field(Ret::BOLETO).IsNull();
+}
+
+}  // namespace
 
 ReaderDescription HsbcFamilyDescription(const HsbcFamilyMember& m) {
     ReaderDescription d;
@@ -11,14 +23,12 @@ ReaderDescription HsbcFamilyDescription(const HsbcFamilyMember& m) {
     d.feeHolder = m.feeHolder;
     d.situation = m.situations;
 
-    d.header = {
-        ReturnFileCheck({143, 143}, "2"),
-        BankCheck({1, 3}, {m.bank}),
-    };
+    d.header = FileHeaderChecks({m.bank});
+    const Cond ownRecord = Check(NoBoletoCurrent);
     if (!m.headerAgency.None())
-        d.header.push_back(SetFromLine(Ret::CDAGENCIA, m.headerAgency, Treat::Trim));
+        d.header.push_back(SetFromLine(Ret::CDAGENCIA, m.headerAgency, Treat::Trim).If(ownRecord));
     if (!m.headerAccount.None())
-        d.header.push_back(SetFromLine(Ret::CDCONTA, m.headerAccount, Treat::Trim));
+        d.header.push_back(SetFromLine(Ret::CDCONTA, m.headerAccount, Treat::Trim).If(ownRecord));
     d.batchHeader = m.batchHeader;
 
     // Segment T: every one is a boleto.

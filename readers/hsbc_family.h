@@ -13,8 +13,8 @@ namespace readers {
 struct HsbcFamilyMember {
     std::string_view entry{};
     std::string_view bank{};  // CDBANCO and the file header's bank code at 1-3
-    // The file's agency and account in the file header, trimmed into the record current
-    // there; none: not read.
+    // The file's agency and account in the file header, trimmed into the header's own
+    // record (never into a boleto a later file header finds current); none: not read.
     Range headerAgency{};
     Range headerAccount{};
     std::vector<Step> batchHeader{};

@@ -1,15 +1,9 @@
 #include "readers/nossacaixa_family.h"
 
+#include "readers/segment_steps.h"
+
 namespace readers {
 namespace {
-
-// 2-character reason codes on their own, up to the first blank pair; "00" is no reason.
-constexpr ReasonRule kReasonCodes{.groupLength = 2,
-                                  .width = 2,
-                                  .padTo = 2,
-                                  .occurrenceInFront = false,
-                                  .stopAtBlank = true,
-                                  .skip00 = true};
 
 constexpr CodeSet kTransfer{"04"};
 
@@ -35,14 +29,8 @@ ReaderDescription NossaCaixaFamilyDescription(const NossaCaixaFamilyMember& m) {
     d.acceptedTypes = "1359";
     d.movement28 = Movement28::Skip;
     d.situation = NossaCaixaSituationTable(m.settled);
-    d.header = {
-        ReturnFileCheck({143, 143}, "2"),
-        BankCheck({1, 3}, m.headerBanks),
-    };
-    d.batchHeader = {
-        BlankCheck({18, 18}, "INSCEMPR_NINF"),
-        BlankCheck(m.inscription, "INSC_NINF"),
-    };
+    d.header = FileHeaderChecks(m.headerBanks);
+    d.batchHeader = BatchHeaderChecks(m.inscription);
 
     const Step ourNumber = m.ourNumberZeros > 0
                                ? Read(Work::OurNumber, m.ourNumber, Treat::Ajusta, m.ourNumberZeros)
@@ -82,7 +70,7 @@ ReaderDescription NossaCaixaFamilyDescription(const NossaCaixaFamilyMember& m) {
         u.push_back(SetLiteral(Ret::IDNOVACART, "000").If(OccIn(kTransfer)));
     }
     if (m.paidCheck) u.push_back(PaidCheck().If(Situation({"90"})));
-    u.push_back(RecordReasons(kReasonCodes).If(Situation({"01"})));
+    u.push_back(RecordReasons(kBareReasonCodes).If(Situation({"01"})));
     return d;
 }
 

@@ -11,7 +11,7 @@
 namespace cnabgen {
 
 inline Line BradescoHeader(std::string_view bank = "237") {
-    return Cnab400Line().at(1, "0").at(2, "2").at(3, "RETORNO").at(77, bank).at(80, "BRADESCO");
+    return Cnab400Header(bank, "BRADESCO");
 }
 
 // A settled boleto ("06"): nominal 100.00 paid 100.00 on 15/03/2024, due 10/03/2024,
@@ -43,7 +43,7 @@ inline Line BradescoDetail() {
 }
 
 inline Line BradescoTrailer() {
-    return Cnab400Line().at(1, "9").at(2, "2").at(3, "01").at(5, "237");
+    return Cnab400Trailer("237");
 }
 
 // The i-th detail line of a varied file: settled (the bank's fee taken from the paid
@@ -52,8 +52,8 @@ inline Line BradescoTrailer() {
 inline Line BradescoVariedDetail(int i) {
     static const char* const occurrences[] = {"06", "06", "06", "02", "03", "09", "23", "28"};
     static const char* const reasons[] = {"", "", "", "0067", "0012", "14", "", "04"};
-    const double nominal = 10.0 + (i % 5000) * 0.37;
-    const double fee = (i % 3) * 1.25;
+    const double nominal = VariedNominal(i);
+    const double fee = VariedFee(i);
     Line line = BradescoDetail();
     line.at(42, std::to_string(1000000000 + i))
         .at(71, std::to_string(100000000000 + i))

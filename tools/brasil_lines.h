@@ -8,43 +8,31 @@
 #include <string>
 #include <string_view>
 
-#include "tools/cnab_line.h"
+#include "tools/cnab240_lines.h"
 
 namespace cnabgen {
 
 // File header, batch header and trailers are the same for the three banks.
 inline Line BrasilFileHeader(std::string_view bank = "001") {
-    return Cnab240Line().at(1, bank).at(4, "0000").at(8, "0").at(18, "2").at(143, "2");
+    return Cnab240FileHeader(bank);
 }
-
-// The company's inscription fills 19-33, which holds the 20-33 of Brasil and Banrisul.
 inline Line BrasilBatchHeader(std::string_view bank = "001") {
-    return Cnab240Line().at(1, bank).at(4, "0001").at(8, "1").at(9, "T").at(18, "2").at(
-        19, "012345678000199");
+    return Cnab240BatchHeader(bank);
 }
-
 inline Line BrasilBatchTrailer(std::string_view bank = "001") {
-    return Cnab240Line().at(1, bank).at(4, "0001").at(8, "5").at(18, "000004");
+    return Cnab240BatchTrailer(bank);
 }
-
 inline Line BrasilFileTrailer(std::string_view bank = "001") {
-    return Cnab240Line().at(1, bank).at(4, "9999").at(8, "9").at(18, "000001").at(24, "000006");
+    return Cnab240FileTrailer(bank);
 }
 
-// Brasil, a settled boleto ("06") of portfolio "1": branch 0001, document 0000012345, our
-// number 12345670000012345 (trailing blanks), agency 001234, account 0000000567890,
-// portfolio text 17, due 10/03/2024, nominal 100.00.
-inline Line BrasilSegmentT() {
-    return Cnab240Line()
-        .at(1, "001")
-        .at(4, "0001")
-        .at(8, "3")
-        .at(9, "00001")
-        .at(14, "T")
-        .at(16, "06")
+namespace detail {
+// The segment T of Brasil and Banrisul, which differ only in their our number at 38.
+inline Line BrasilShapeT(std::string_view bank, std::string_view ourNumber) {
+    return Cnab240SegmentT(bank)
         .at(18, "001234")
         .at(24, "0000000567890")
-        .at(38, "12345670000012345   ")
+        .at(38, ourNumber)
         .at(58, "1")
         .at(74, ddmmyyyy(10, 3, 2024))
         .at(82, amount(100.00, 15))
@@ -53,16 +41,18 @@ inline Line BrasilSegmentT() {
         .at(224, "17")
         .at(235, "1");
 }
+}  // namespace detail
+
+// Brasil, a settled boleto ("06") of portfolio "1": branch 0001, document 0000012345, our
+// number 12345670000012345 (trailing blanks), agency 001234, account 0000000567890,
+// portfolio text 17, due 10/03/2024, nominal 100.00.
+inline Line BrasilSegmentT() {
+    return detail::BrasilShapeT("001", "12345670000012345   ");
+}
 
 // Santander, the same boleto: agency 01234, account 0056789012, our number 0000012345678.
 inline Line SantanderSegmentT(std::string_view bank = "033") {
-    return Cnab240Line()
-        .at(1, bank)
-        .at(4, "0001")
-        .at(8, "3")
-        .at(9, "00001")
-        .at(14, "T")
-        .at(16, "06")
+    return Cnab240SegmentT(bank)
         .at(18, "01234")
         .at(23, "0056789012")
         .at(41, "0000012345678")
@@ -75,70 +65,17 @@ inline Line SantanderSegmentT(std::string_view bank = "033") {
 
 // Banrisul, the same boleto: our number 0012345678, agency and account as Brasil's.
 inline Line BanrisulSegmentT() {
-    return Cnab240Line()
-        .at(1, "041")
-        .at(4, "0001")
-        .at(8, "3")
-        .at(9, "00001")
-        .at(14, "T")
-        .at(16, "06")
-        .at(18, "001234")
-        .at(24, "0000000567890")
-        .at(38, "0012345678")
-        .at(58, "1")
-        .at(74, ddmmyyyy(10, 3, 2024))
-        .at(82, amount(100.00, 15))
-        .at(106, "0001")
-        .at(110, "0000012345")
-        .at(224, "17")
-        .at(235, "1");
+    return detail::BrasilShapeT("041", "0012345678");
 }
 
-// The segment U of a settled boleto, for every bank of the family: no surcharge or
-// discount, paid 100.00 at 78-92 (Brasil) and at 93-107 (Santander, Banrisul), notary
-// fee 0, occurred 14/03/2024, paid on 15/03/2024.
+// The segment U of a settled boleto, for every bank of the family: paid 100.00 at 78-92
+// (Brasil) and at 93-107 (Santander, Banrisul), notary fee 0 at 199-211.
 inline Line BrasilSegmentU(std::string_view bank = "001") {
-    return Cnab240Line()
-        .at(1, bank)
-        .at(4, "0001")
-        .at(8, "3")
-        .at(9, "00002")
-        .at(14, "U")
-        .at(16, "06")
-        .at(18, amount(0, 15))
-        .at(33, amount(0, 15))
-        .at(48, amount(0, 15))
-        .at(63, amount(0, 15))
-        .at(78, amount(100.00, 15))
-        .at(93, amount(100.00, 15))
-        .at(108, amount(0, 15))
-        .at(123, amount(0, 15))
-        .at(138, ddmmyyyy(14, 3, 2024))
-        .at(146, ddmmyyyy(15, 3, 2024))
-        .at(199, amount(0, 13));
+    return Cnab240SettledU(bank).at(199, amount(0, 13));
 }
 
 // A varied boleto: settled with surcharge and discount, scheduled, rejected with reason
 // codes, a portfolio transfer, a notary fee; distinct document and our numbers.
-namespace detail {
-struct VariedAmounts {
-    double nominal, surcharge, discount;
-};
-inline VariedAmounts Varied(int i) {
-    return {10.0 + (i % 5000) * 0.37, (i % 3) * 0.25, (i % 4) * 0.10};
-}
-inline Line VariedU(std::string_view bank, const char* occurrence, int i) {
-    const VariedAmounts a = Varied(i);
-    const double paid = a.nominal + a.surcharge - a.discount;
-    return BrasilSegmentU(bank)
-        .at(16, occurrence)
-        .at(18, amount(a.surcharge, 15))
-        .at(48, amount(a.discount, 15))
-        .at(78, amount(paid, 15))
-        .at(93, amount(paid, 15));
-}
-}  // namespace detail
-
 inline std::array<Line, 2> BrasilVariedBoleto(int i) {
     static const char* const occurrences[] = {"06", "06", "17", "02", "03", "09", "04", "23"};
     static const char* const portfolios[] = {"1", "1", "4", "2", "1", "3", "4", "1"};
@@ -147,10 +84,10 @@ inline std::array<Line, 2> BrasilVariedBoleto(int i) {
     t.at(16, occurrence)
         .at(38, std::to_string(10000000000000000LL + i))
         .at(58, portfolios[i % 8])
-        .at(82, amount(detail::Varied(i).nominal, 15))
+        .at(82, amount(VariedBoletoAmounts(i).nominal, 15))
         .at(110, std::to_string(1000000000 + i))
         .at(214, "0012170000");
-    return {t, detail::VariedU("001", occurrence, i)};
+    return {t, VariedSettledU(BrasilSegmentU("001"), occurrence, i)};
 }
 
 inline std::array<Line, 2> SantanderVariedBoleto(int i) {
@@ -160,10 +97,10 @@ inline std::array<Line, 2> SantanderVariedBoleto(int i) {
     t.at(16, occurrence)
         .at(41, std::to_string(1000000000000LL + i))
         .at(54, i % 4 == 0 ? "4" : "1")
-        .at(78, amount(detail::Varied(i).nominal, 15))
+        .at(78, amount(VariedBoletoAmounts(i).nominal, 15))
         .at(105, std::to_string(1000000000 + i))
         .at(209, "0012170000");
-    return {t, detail::VariedU("033", occurrence, i)};
+    return {t, VariedSettledU(BrasilSegmentU("033"), occurrence, i)};
 }
 
 // Banrisul's varied file also has notary lines (movement "28").
@@ -174,11 +111,11 @@ inline std::array<Line, 2> BanrisulVariedBoleto(int i) {
     Line t = BanrisulSegmentT();
     t.at(16, occurrence)
         .at(38, std::to_string(1000000000 + i))
-        .at(82, amount(detail::Varied(i).nominal, 15))
+        .at(82, amount(VariedBoletoAmounts(i).nominal, 15))
         .at(110, std::to_string(1000000000 + i))
         .at(199, amount(1.25, 15))
         .at(214, reasons[i % 8]);
-    Line u = detail::VariedU("041", occurrence, i);
+    Line u = VariedSettledU(BrasilSegmentU("041"), occurrence, i);
     if (std::string_view(occurrence) == "28") u.at(108, amount(0.75, 15));
     return {t, u};
 }

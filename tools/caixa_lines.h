@@ -8,40 +8,29 @@
 #include <string>
 #include <string_view>
 
-#include "tools/cnab_line.h"
+#include "tools/cnab240_lines.h"
 
 namespace cnabgen {
 
 // File header, batch header and trailers are the same for the three readers.
 inline Line CaixaFileHeader(std::string_view bank = "104") {
-    return Cnab240Line().at(1, bank).at(4, "0000").at(8, "0").at(18, "2").at(143, "2");
+    return Cnab240FileHeader(bank);
 }
-
-// The company's inscription fills 19-33, which holds Sudameris's 20-33 too.
 inline Line CaixaBatchHeader(std::string_view bank = "104") {
-    return Cnab240Line().at(1, bank).at(4, "0001").at(8, "1").at(9, "T").at(18, "2").at(
-        19, "012345678000199");
+    return Cnab240BatchHeader(bank);
 }
-
 inline Line CaixaBatchTrailer(std::string_view bank = "104") {
-    return Cnab240Line().at(1, bank).at(4, "0001").at(8, "5").at(18, "000004");
+    return Cnab240BatchTrailer(bank);
 }
-
 inline Line CaixaFileTrailer(std::string_view bank = "104") {
-    return Cnab240Line().at(1, bank).at(4, "9999").at(8, "9").at(18, "000001").at(24, "000006");
+    return Cnab240FileTrailer(bank);
 }
 
 // Caixa, a settled boleto ("06") of portfolio "1": branch 0001, document 0000012345, our
 // number 00000000012345678 at 40-56 (SIGCB's 42-56 is 000000012345678), nominal 100.00,
 // no fee.
 inline Line CaixaSegmentT(std::string_view bank = "104") {
-    return Cnab240Line()
-        .at(1, bank)
-        .at(4, "0001")
-        .at(8, "3")
-        .at(9, "00001")
-        .at(14, "T")
-        .at(16, "06")
+    return Cnab240SegmentT(bank)
         .at(40, "00000000012345678")
         .at(58, "1")
         .at(82, amount(100.00, 15))
@@ -53,23 +42,7 @@ inline Line CaixaSegmentT(std::string_view bank = "104") {
 // Its segment U: paid 100.00 (at 78-92 and at 93-107) on 15/03/2024, occurred 14/03/2024,
 // no surcharge, discount or notary fee.
 inline Line CaixaSegmentU(std::string_view bank = "104") {
-    return Cnab240Line()
-        .at(1, bank)
-        .at(4, "0001")
-        .at(8, "3")
-        .at(9, "00002")
-        .at(14, "U")
-        .at(16, "06")
-        .at(18, amount(0, 15))
-        .at(33, amount(0, 15))
-        .at(48, amount(0, 15))
-        .at(63, amount(0, 15))
-        .at(78, amount(100.00, 15))
-        .at(93, amount(100.00, 15))
-        .at(108, amount(0, 15))
-        .at(123, amount(0, 15))
-        .at(138, ddmmyyyy(14, 3, 2024))
-        .at(146, ddmmyyyy(15, 3, 2024));
+    return Cnab240SettledU(bank);
 }
 
 // Sudameris, the same settled boleto: our number 0000012345678 at 45-57, agency 001234,
@@ -95,49 +68,29 @@ inline Line SudamerisSegmentU() {
 inline std::array<Line, 2> CaixaVariedBoleto(int i) {
     static const char* const occurrences[] = {"06", "06", "17", "02", "03", "09", "04", "23"};
     const char* occurrence = occurrences[i % 8];
-    const double nominal = 10.0 + (i % 5000) * 0.37;
-    const double surcharge = (i % 3) * 0.25;
-    const double discount = (i % 4) * 0.10;
-    const double paid = nominal + surcharge - discount;
     Line t = CaixaSegmentT();
     t.at(16, occurrence)
         .at(40, std::to_string(10000000000000000LL + i))
         .at(58, i % 5 == 4 ? "4" : "1")
-        .at(82, amount(nominal, 15))
+        .at(82, amount(VariedBoletoAmounts(i).nominal, 15))
         .at(110, std::to_string(1000000000 + i))
         .at(199, amount((i % 2) * 1.50, 15))
         .at(214, "0012310000");
-    Line u = CaixaSegmentU();
-    u.at(16, occurrence)
-        .at(18, amount(surcharge, 15))
-        .at(48, amount(discount, 15))
-        .at(78, amount(paid, 15))
-        .at(93, amount(paid, 15));
-    return {t, u};
+    return {t, VariedSettledU(CaixaSegmentU(), occurrence, i)};
 }
 
 inline std::array<Line, 2> SudamerisVariedBoleto(int i) {
     static const char* const occurrences[] = {"06", "06", "17", "02", "03", "09", "04", "23"};
     const char* occurrence = occurrences[i % 8];
-    const double nominal = 10.0 + (i % 5000) * 0.37;
-    const double surcharge = (i % 3) * 0.25;
-    const double discount = (i % 4) * 0.10;
-    const double paid = nominal + surcharge - discount;
     Line t = SudamerisSegmentT();
     t.at(16, occurrence)
         .at(45, std::to_string(1000000000000LL + i))
         .at(58, i % 5 == 4 ? "4" : "1")
-        .at(82, amount(nominal, 15))
+        .at(82, amount(VariedBoletoAmounts(i).nominal, 15))
         .at(110, std::to_string(1000000000 + i))
         .at(214, "0012310000")
         .at(235, i % 2 == 0 ? "4" : "1");
-    Line u = SudamerisSegmentU();
-    u.at(16, occurrence)
-        .at(18, amount(surcharge, 15))
-        .at(63, amount(discount, 15))
-        .at(78, amount(paid, 15))
-        .at(93, amount(paid, 15));
-    return {t, u};
+    return {t, VariedSettledU(SudamerisSegmentU(), occurrence, i, /*discountAt=*/63)};
 }
 
 }  // namespace cnabgen

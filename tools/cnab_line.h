@@ -45,6 +45,15 @@ inline Line Cnab240Line() {
     return Line(240);
 }
 
+// The header of a CNAB 400 return file ("2" RETORNO) from the bank at 77-79, its name at
+// 80; and the trailer of the bank's file.
+inline Line Cnab400Header(std::string_view bank, std::string_view bankName = "BANCO") {
+    return Cnab400Line().at(1, "0").at(2, "2").at(3, "RETORNO").at(77, bank).at(80, bankName);
+}
+inline Line Cnab400Trailer(std::string_view bank) {
+    return Cnab400Line().at(1, "9").at(2, "2").at(3, "01").at(5, bank);
+}
+
 // An amount with two implied decimals, completed with zeros to width digits.
 inline std::string amount(double value, int width = 13) {
     const long long cents = std::llround(value * 100.0);
@@ -52,6 +61,15 @@ inline std::string amount(double value, int width = 13) {
     if (static_cast<int>(digits.size()) < width)
         digits.insert(0, static_cast<size_t>(width - static_cast<int>(digits.size())), '0');
     return digits;
+}
+
+// The amounts of the i-th detail line of a varied file: a nominal amount that varies with
+// i, and a fee (or deduction, or surcharge) of 0, 1.25 or 2.50.
+inline double VariedNominal(int i) {
+    return 10.0 + (i % 5000) * 0.37;
+}
+inline double VariedFee(int i) {
+    return (i % 3) * 1.25;
 }
 
 inline std::string two(int n) {

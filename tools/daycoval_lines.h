@@ -13,7 +13,7 @@ namespace cnabgen {
 enum class DaycovalMember { Daycoval, Brickel, Factoring, Fomento };
 
 inline Line DaycovalHeader(std::string_view bank = "707") {
-    return Cnab400Line().at(1, "0").at(2, "2").at(3, "RETORNO").at(77, bank).at(80, "BANCO");
+    return Cnab400Header(bank);
 }
 
 // A settled boleto of the member ("06", Fomento "36"): nominal 100.00 paid 100.00, due
@@ -63,7 +63,7 @@ inline Line DaycovalDetail(DaycovalMember m = DaycovalMember::Daycoval) {
 }
 
 inline Line DaycovalTrailer() {
-    return Cnab400Line().at(1, "9").at(2, "2").at(3, "01").at(5, "707");
+    return Cnab400Trailer("707");
 }
 
 // The i-th detail line of a varied file of the member: settled, scheduled, not scheduled
@@ -82,8 +82,8 @@ inline Line DaycovalVariedDetail(int i, DaycovalMember m = DaycovalMember::Dayco
         {{"36", "36", "37", "02", "03", "05", "24", "39"}, 42, 63, 17, 153, 228, 254, 378},
     };
     const Layout& l = layouts[static_cast<int>(m)];
-    const double nominal = 10.0 + (i % 5000) * 0.37;
-    const double deduction = (i % 3) * 1.25;
+    const double nominal = VariedNominal(i);
+    const double deduction = VariedFee(i);
     std::string ourNumber = std::to_string(i + 1);
     if (static_cast<int>(ourNumber.size()) < l.ourNumberLength)
         ourNumber.insert(0, static_cast<std::size_t>(l.ourNumberLength) - ourNumber.size(), '0');

@@ -12,8 +12,8 @@ namespace cnabgen {
 // The i-th detail line of a varied Itaú file.
 inline Line ItauVariedDetail(int i) {
     static const char* const occurrences[] = {"06", "06", "06", "02", "03", "09", "24", "34"};
-    const double nominal = 10.0 + (i % 5000) * 0.37;
-    const double fee = (i % 3) * 1.25;
+    const double nominal = VariedNominal(i);
+    const double fee = VariedFee(i);
     Line line = ItauDetail();
     line.at(42, std::to_string(1000000000 + i))
         .at(86, std::to_string(100000000 + i))

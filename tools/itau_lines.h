@@ -10,7 +10,7 @@
 namespace cnabgen {
 
 inline Line ItauHeader(std::string_view bank = "341") {
-    return Cnab400Line().at(1, "0").at(2, "2").at(3, "RETORNO").at(77, bank).at(80, "BANCO");
+    return Cnab400Header(bank);
 }
 
 // A settled boleto ("06"): nominal 100.00 paid 100.00 on 15/03/2024, branch 0001,
@@ -38,7 +38,7 @@ inline Line ItauDetail() {
 }
 
 inline Line ItauTrailer() {
-    return Cnab400Line().at(1, "9").at(2, "2").at(3, "01").at(5, "341");
+    return Cnab400Trailer("341");
 }
 
 }  // namespace cnabgen

@@ -10,6 +10,7 @@
 #include "tools/bradesco_lines.h"
 #include "tools/brasil_lines.h"
 #include "tools/caixa_lines.h"
+#include "tools/cnab240_lines.h"
 #include "tools/daycoval_lines.h"
 #include "tools/hsbc_lines.h"
 #include "tools/itau_file.h"
@@ -45,24 +46,12 @@ inline std::string Daycoval(DaycovalMember m, std::string_view bank, int details
         DaycovalTrailer());
 }
 
-// A CNAB 240 file of one batch whose header and trailer lines take the bank.
-template <Line (*FileHeader)(std::string_view), Line (*BatchHeader)(std::string_view),
-          std::array<Line, 2> (*Boleto)(int), Line (*BatchTrailer)(std::string_view),
-          Line (*FileTrailer)(std::string_view)>
+// A CNAB 240 file of one batch on the shared header and trailer lines of the bank.
+template <std::array<Line, 2> (*Boleto)(int)>
 std::string BatchFile(std::string_view bank, int boletos) {
-    return SegmentFile(FileHeader(bank), BatchHeader(bank), boletos, Boleto, BatchTrailer(bank),
-                       FileTrailer(bank));
+    return SegmentFile(Cnab240FileHeader(bank), Cnab240BatchHeader(bank), boletos, Boleto,
+                       Cnab240BatchTrailer(bank), Cnab240FileTrailer(bank));
 }
-
-template <std::array<Line, 2> (*Boleto)(int)>
-constexpr auto Brasil =
-    BatchFile<BrasilFileHeader, BrasilBatchHeader, Boleto, BrasilBatchTrailer, BrasilFileTrailer>;
-template <std::array<Line, 2> (*Boleto)(int)>
-constexpr auto Caixa =
-    BatchFile<CaixaFileHeader, CaixaBatchHeader, Boleto, CaixaBatchTrailer, CaixaFileTrailer>;
-template <std::array<Line, 2> (*Boleto)(int)>
-constexpr auto NossaCaixa = BatchFile<NossaCaixaFileHeader, NossaCaixaBatchHeader, Boleto,
-                                      NossaCaixaBatchTrailer, NossaCaixaFileTrailer>;
 
 constexpr auto Safra = BankFile<SafraHeader, SafraVariedDetail, SafraTrailer>;
 constexpr auto Portugues = BankFile<PortuguesHeader, PortuguesVariedDetail, PortuguesTrailer>;
@@ -112,23 +101,25 @@ inline std::span<const LayoutFile> LayoutFiles() {
                                 Sicoob240FileTrailer());
          },
          {"Retorno_SICOOB_CONV"}},
-        {"brasil", [](int n) { return Brasil<BrasilVariedBoleto>("001", n); }, {"Retorno_Brasil"}},
+        {"brasil",
+         [](int n) { return BatchFile<BrasilVariedBoleto>("001", n); },
+         {"Retorno_Brasil"}},
         {"santander",
-         [](int n) { return Brasil<SantanderVariedBoleto>("033", n); },
+         [](int n) { return BatchFile<SantanderVariedBoleto>("033", n); },
          {"Retorno_Santander"}},
         {"banrisul",
-         [](int n) { return Brasil<BanrisulVariedBoleto>("041", n); },
+         [](int n) { return BatchFile<BanrisulVariedBoleto>("041", n); },
          {"Retorno_Banrisul"}},
         {"caixa",
-         [](int n) { return Caixa<CaixaVariedBoleto>("104", n); },
+         [](int n) { return BatchFile<CaixaVariedBoleto>("104", n); },
          {"Retorno_CaixaEconomica", "Retorno_CaixaEconomica_SIGCB"}},
         {"sudameris",
-         [](int n) { return Caixa<SudamerisVariedBoleto>("347", n); },
+         [](int n) { return BatchFile<SudamerisVariedBoleto>("347", n); },
          {"Retorno_Sudameris"}},
         {"nossacaixa",
-         [](int n) { return NossaCaixa<NossaCaixaVariedBoleto>("151", n); },
+         [](int n) { return BatchFile<NossaCaixaVariedBoleto>("151", n); },
          {"Retorno_NossaCaixa"}},
-        {"rural", [](int n) { return NossaCaixa<RuralVariedBoleto>("453", n); }, {"Retorno_Rural"}},
+        {"rural", [](int n) { return BatchFile<RuralVariedBoleto>("453", n); }, {"Retorno_Rural"}},
     };
     return files;
 }

@@ -7,39 +7,28 @@
 #include <string>
 #include <string_view>
 
-#include "tools/cnab_line.h"
+#include "tools/cnab240_lines.h"
 
 namespace cnabgen {
 
 // File header, batch header and trailers are the same for both banks.
 inline Line NossaCaixaFileHeader(std::string_view bank = "151") {
-    return Cnab240Line().at(1, bank).at(4, "0000").at(8, "0").at(18, "2").at(143, "2");
+    return Cnab240FileHeader(bank);
 }
-
-// The company's inscription fills 19-33, which holds Rural's 20-33 too.
 inline Line NossaCaixaBatchHeader(std::string_view bank = "151") {
-    return Cnab240Line().at(1, bank).at(4, "0001").at(8, "1").at(9, "T").at(18, "2").at(
-        19, "012345678000199");
+    return Cnab240BatchHeader(bank);
 }
-
 inline Line NossaCaixaBatchTrailer(std::string_view bank = "151") {
-    return Cnab240Line().at(1, bank).at(4, "0001").at(8, "5").at(18, "000004");
+    return Cnab240BatchTrailer(bank);
 }
-
 inline Line NossaCaixaFileTrailer(std::string_view bank = "151") {
-    return Cnab240Line().at(1, bank).at(4, "9999").at(8, "9").at(18, "000001").at(24, "000006");
+    return Cnab240FileTrailer(bank);
 }
 
 // Nossa Caixa, a settled boleto ("06"): branch 0001, document 0000012345, our number
 // 0012345678, agency 001234, account 0000000567890, nominal 100.00.
 inline Line NossaCaixaSegmentT() {
-    return Cnab240Line()
-        .at(1, "151")
-        .at(4, "0001")
-        .at(8, "3")
-        .at(9, "00001")
-        .at(14, "T")
-        .at(16, "06")
+    return Cnab240SegmentT("151")
         .at(18, "001234")
         .at(24, "0000000567890")
         .at(47, "0012345678")
@@ -50,13 +39,7 @@ inline Line NossaCaixaSegmentT() {
 
 // Its segment U: paid 100.00 on 15/03/2024, occurred 14/03/2024, no surcharge or discount.
 inline Line NossaCaixaSegmentU() {
-    return Cnab240Line()
-        .at(1, "151")
-        .at(4, "0001")
-        .at(8, "3")
-        .at(9, "00002")
-        .at(14, "U")
-        .at(16, "06")
+    return Cnab240SegmentU("151")
         .at(18, amount(0, 15))
         .at(34, amount(0, 15))
         .at(50, amount(0, 15))
@@ -72,13 +55,7 @@ inline Line NossaCaixaSegmentU() {
 // 000000567890. Its our number 38-57 runs into the agency at 55-59: the boleto's own
 // number fills 38-54, so the reader's our number is 00000000000012345 followed by 012.
 inline Line RuralSegmentT(std::string_view bank = "453") {
-    return Cnab240Line()
-        .at(1, bank)
-        .at(4, "0001")
-        .at(8, "3")
-        .at(9, "00001")
-        .at(14, "T")
-        .at(16, "06")
+    return Cnab240SegmentT(bank)
         .at(38, "00000000000012345")
         .at(55, "01234")
         .at(60, "000000567890")
@@ -87,23 +64,9 @@ inline Line RuralSegmentT(std::string_view bank = "453") {
         .at(110, "0000012345");
 }
 
+// Its segment U on the shared positions (the paid amount at 93-107).
 inline Line RuralSegmentU(std::string_view bank = "453") {
-    return Cnab240Line()
-        .at(1, bank)
-        .at(4, "0001")
-        .at(8, "3")
-        .at(9, "00002")
-        .at(14, "U")
-        .at(16, "06")
-        .at(18, amount(0, 15))
-        .at(33, amount(0, 15))
-        .at(48, amount(0, 15))
-        .at(63, amount(0, 15))
-        .at(93, amount(100.00, 15))
-        .at(108, amount(0, 15))
-        .at(123, amount(0, 15))
-        .at(138, ddmmyyyy(14, 3, 2024))
-        .at(146, ddmmyyyy(15, 3, 2024));
+    return Cnab240SettledU(bank);
 }
 
 // The i-th boleto (T then U) of a varied file: settled with surcharge and discount,
@@ -111,41 +74,31 @@ inline Line RuralSegmentU(std::string_view bank = "453") {
 inline std::array<Line, 2> NossaCaixaVariedBoleto(int i) {
     static const char* const occurrences[] = {"06", "06", "15", "02", "03", "09", "23", "26"};
     const char* occurrence = occurrences[i % 8];
-    const double nominal = 10.0 + (i % 5000) * 0.37;
-    const double surcharge = (i % 3) * 0.25;
-    const double discount = (i % 4) * 0.10;
+    const VariedAmounts a = VariedBoletoAmounts(i);
     Line t = NossaCaixaSegmentT();
     t.at(16, occurrence)
         .at(47, std::to_string(1000000000 + i))
-        .at(80, amount(nominal, 15))
+        .at(80, amount(a.nominal, 15))
         .at(108, std::to_string(1000000000 + i))
         .at(214, "0012310000");
     Line u = NossaCaixaSegmentU();
     u.at(16, occurrence)
-        .at(18, amount(surcharge, 15))
-        .at(50, amount(discount, 15))
-        .at(95, amount(nominal + surcharge - discount, 15));
+        .at(18, amount(a.surcharge, 15))
+        .at(50, amount(a.discount, 15))
+        .at(95, amount(a.paid(), 15));
     return {t, u};
 }
 
 inline std::array<Line, 2> RuralVariedBoleto(int i) {
     static const char* const occurrences[] = {"06", "06", "17", "02", "03", "09", "04", "23"};
     const char* occurrence = occurrences[i % 8];
-    const double nominal = 10.0 + (i % 5000) * 0.37;
-    const double surcharge = (i % 3) * 0.25;
-    const double discount = (i % 4) * 0.10;
     Line t = RuralSegmentT();
     t.at(16, occurrence)
         .at(38, std::to_string(10000000000000000LL + i))
-        .at(82, amount(nominal, 15))
+        .at(82, amount(VariedBoletoAmounts(i).nominal, 15))
         .at(110, std::to_string(1000000000 + i))
         .at(214, "0012310000");
-    Line u = RuralSegmentU();
-    u.at(16, occurrence)
-        .at(18, amount(surcharge, 15))
-        .at(48, amount(discount, 15))
-        .at(93, amount(nominal + surcharge - discount, 15));
-    return {t, u};
+    return {t, VariedSettledU(RuralSegmentU(), occurrence, i)};
 }
 
 }  // namespace cnabgen

@@ -12,7 +12,7 @@
 namespace cnabgen {
 
 inline Line PortuguesHeader(std::string_view bank = "069") {
-    return Cnab400Line().at(1, "0").at(2, "2").at(3, "RETORNO").at(77, bank).at(80, "BANCO");
+    return Cnab400Header(bank);
 }
 
 // A settled boleto ("06"): nominal 100.00 paid 100.00 on 15/03/2024, the occurrence on
@@ -46,15 +46,15 @@ inline Line PortuguesDetail(std::string_view bank = "069") {
 }
 
 inline Line PortuguesTrailer(std::string_view bank = "069") {
-    return Cnab400Line().at(1, "9").at(2, "2").at(3, "01").at(5, bank);
+    return Cnab400Trailer(bank);
 }
 
 // The i-th detail line of a varied file: settled, scheduled (with and without protest),
 // rejected with reason codes, with distinct document and our numbers and varied amounts.
 inline Line PortuguesVariedDetail(int i, std::string_view bank = "069") {
     static const char* const occurrences[] = {"06", "06", "06", "02", "03", "09", "19", "17"};
-    const double nominal = 10.0 + (i % 5000) * 0.37;
-    const double discount = (i % 3) * 1.25;
+    const double nominal = VariedNominal(i);
+    const double discount = VariedFee(i);
     const bool sicoob = bank == "756";
     Line line = PortuguesDetail(bank);
     line.at(sicoob ? 117 : 42, std::to_string(1000000000 + i))

@@ -35,7 +35,7 @@ inline const SafraMemberLines& SafraMember(std::string_view bank) {
 }
 
 inline Line SafraHeader(std::string_view bank = "422") {
-    return Cnab400Line().at(1, "0").at(2, "2").at(3, "RETORNO").at(77, bank).at(80, "BANCO");
+    return Cnab400Header(bank);
 }
 
 // A settled boleto ("06"): nominal 100.00 paid 100.00 on 15/03/2024 (the occurrence on
@@ -60,7 +60,7 @@ inline Line SafraDetail(std::string_view bank = "422") {
 }
 
 inline Line SafraTrailer(std::string_view bank = "422") {
-    return Cnab400Line().at(1, "9").at(2, "2").at(3, "01").at(5, bank);
+    return Cnab400Trailer(bank);
 }
 
 // The i-th detail line of a varied file: settled, scheduled, rejected with the member's
@@ -68,8 +68,8 @@ inline Line SafraTrailer(std::string_view bank = "422") {
 inline Line SafraVariedDetail(int i, std::string_view bank = "422") {
     static const char* const occurrences[] = {"06", "06", "06", "02", "03", "09", "03", "14"};
     const SafraMemberLines& m = SafraMember(bank);
-    const double nominal = 10.0 + (i % 5000) * 0.37;
-    const double discount = (i % 3) * 1.25;
+    const double nominal = VariedNominal(i);
+    const double discount = VariedFee(i);
     Line line = SafraDetail(bank);
     line.at(42, std::to_string(1000000000 + i))
         .at(m.ourNumberAt, std::to_string(m.ourNumberBase + i))

@@ -7,37 +7,23 @@
 #include <string>
 #include <string_view>
 
-#include "tools/cnab_line.h"
+#include "tools/cnab240_lines.h"
 
 namespace cnabgen {
 
 // Agency 12345 at 53-57 and account 000000067890 at 59-70.
 inline Line Sicoob240FileHeader(std::string_view bank = "756") {
-    return Cnab240Line()
-        .at(1, bank)
-        .at(4, "0000")
-        .at(8, "0")
-        .at(53, "12345")
-        .at(58, "6")
-        .at(59, "000000067890")
-        .at(103, "SICOOB")
-        .at(143, "2");
+    return Cnab240FileHeader(bank, "SICOOB").at(53, "12345").at(58, "6").at(59, "000000067890");
 }
 
 inline Line Sicoob240BatchHeader() {
-    return Cnab240Line().at(1, "756").at(4, "0001").at(8, "1").at(9, "T").at(18, "2").at(
-        19, "012345678000199");
+    return Cnab240BatchHeader("756");
 }
 
 // A settled boleto ("06"): our number 1234567, nominal 100.00, branch 0001, document
 // 0000012345, no reason codes.
 inline Line Sicoob240SegmentT() {
-    return Cnab240Line()
-        .at(1, "756")
-        .at(4, "0001")
-        .at(8, "3")
-        .at(14, "T")
-        .at(16, "06")
+    return Cnab240SegmentT("756")
         .at(41, "1234567")
         .at(82, amount(100.00, 15))
         .at(106, "0001")
@@ -45,32 +31,17 @@ inline Line Sicoob240SegmentT() {
         .at(214, "0000000000");
 }
 
-// Its segment U: paid 100.00 (in both paid positions), no surcharge or discount, occurred
-// 14/03/2024, paid 15/03/2024.
+// Its segment U: paid 100.00 (in both of its paid positions, 63-77 and 78-92), no
+// surcharge or discount, occurred 14/03/2024, paid 15/03/2024.
 inline Line Sicoob240SegmentU() {
-    return Cnab240Line()
-        .at(1, "756")
-        .at(4, "0001")
-        .at(8, "3")
-        .at(14, "U")
-        .at(16, "06")
-        .at(18, amount(0, 15))
-        .at(33, amount(0, 15))
-        .at(48, amount(0, 15))
-        .at(63, amount(100.00, 15))
-        .at(78, amount(100.00, 15))
-        .at(108, amount(0, 15))
-        .at(123, amount(0, 15))
-        .at(138, ddmmyyyy(14, 3, 2024))
-        .at(146, ddmmyyyy(15, 3, 2024));
+    return Cnab240SettledU("756").at(63, amount(100.00, 15));
 }
 
 inline Line Sicoob240BatchTrailer() {
-    return Cnab240Line().at(1, "756").at(4, "0001").at(8, "5");
+    return Cnab240BatchTrailer("756");
 }
-
 inline Line Sicoob240FileTrailer() {
-    return Cnab240Line().at(1, "756").at(4, "9999").at(8, "9");
+    return Cnab240FileTrailer("756");
 }
 
 // The T and U lines of the i-th boleto of a varied file: settled, scheduled (with and
@@ -78,8 +49,8 @@ inline Line Sicoob240FileTrailer() {
 inline std::array<Line, 2> Sicoob240VariedBoleto(int i) {
     static const char* const occurrences[] = {"06", "06", "17", "02", "03", "09", "23", "26"};
     const char* occurrence = occurrences[i % 8];
-    const double nominal = 10.0 + (i % 5000) * 0.37;
-    const double surcharge = (i % 3) * 1.25;
+    const double nominal = VariedNominal(i);
+    const double surcharge = VariedFee(i);
     Line t = Sicoob240SegmentT();
     t.at(16, occurrence)
         .at(41, std::to_string(1000000 + i % 9000000))

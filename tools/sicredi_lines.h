@@ -10,7 +10,7 @@
 namespace cnabgen {
 
 inline Line SicrediHeader(std::string_view bank = "748") {
-    return Cnab400Line().at(1, "0").at(2, "2").at(3, "RETORNO").at(77, bank).at(80, "SICREDI");
+    return Cnab400Header(bank, "SICREDI");
 }
 
 // A settled boleto ("06") of record type "A": nominal 100.00 paid 100.00 on 15/03/2024,
@@ -41,8 +41,8 @@ inline Line SicrediTrailer() {
 inline Line SicrediVariedDetail(int i) {
     static const char* const occurrences[] = {"06", "06", "06", "02", "03", "09", "24", "19"};
     static const char* const reasons[] = {"", "", "", "0067", "0102", "14", "A123B456", ""};
-    const double nominal = 10.0 + (i % 5000) * 0.37;
-    const double fee = (i % 3) * 1.25;
+    const double nominal = VariedNominal(i);
+    const double fee = VariedFee(i);
     Line line = SicrediDetail();
     line.at(48, std::to_string(100000000000000 + i))
         .at(109, occurrences[i % 8])

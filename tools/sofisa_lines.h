@@ -22,7 +22,7 @@ inline Line SofisaDetail() {
 }
 
 inline Line SofisaTrailer() {
-    return Cnab400Line().at(1, "9").at(2, "2").at(3, "01").at(5, "637");
+    return Cnab400Trailer("637");
 }
 
 // The i-th detail line of a varied Sofisa file: settled ("06", "10"), scheduled ("02",
@@ -30,8 +30,8 @@ inline Line SofisaTrailer() {
 // 0, 1.25 or 2.50 that the paid amount leaves out; distinct document and our numbers.
 inline Line SofisaVariedDetail(int i) {
     static const char* const occurrences[] = {"06", "06", "10", "02", "03", "09", "19", "15"};
-    const double nominal = 10.0 + (i % 5000) * 0.37;
-    const double fee = (i % 3) * 1.25;
+    const double nominal = VariedNominal(i);
+    const double fee = VariedFee(i);
     Line line = SofisaDetail();
     line.at(42, std::to_string(1000000000 + i % 1000000000))
         .at(86, std::to_string(100000000 + i % 900000000))

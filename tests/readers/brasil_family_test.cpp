@@ -11,7 +11,7 @@
 #include "readers/brasil_family.h"
 #include "readers/entries.h"
 #include "services/util/datetime.h"
-#include "tests/readers/reader_fixture.h"
+#include "tests/readers/segment_fixture.h"
 #include "tools/brasil_lines.h"
 
 namespace readers::testing {
@@ -45,21 +45,12 @@ std::string Blanks(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
-class BrasilFamilyTest : public ReaderTest {
+class BrasilFamilyTest : public SegmentReaderTest {
   protected:
     // File header, batch header, the lines, trailers (the first segment T is line 3); then
     // what the import form does: whatever is left in progress is posted.
     void ReadLines(const Bank& b, const std::vector<std::string>& lines) {
-        ChooseBank(b.code);
-        std::vector<std::string> all{cnabgen::BrasilFileHeader(b.code),
-                                     cnabgen::BrasilBatchHeader(b.code)};
-        all.insert(all.end(), lines.begin(), lines.end());
-        all.push_back(cnabgen::BrasilBatchTrailer(b.code));
-        all.push_back(cnabgen::BrasilFileTrailer(b.code));
-        form.cdsRetorno.EmptyDataSet();
-        form.cdsErro.EmptyDataSet();
-        form.cdsBolCartorio.EmptyDataSet();
-        ReadFile(b.description(), File(all));
+        ReadAfresh(b.description(), b.code, File(OneBatch(b.code, lines)));
         if (form.cdsRetorno.Editing()) form.cdsRetorno.Post();
         if (form.cdsBolCartorio.Editing()) form.cdsBolCartorio.Post();
     }

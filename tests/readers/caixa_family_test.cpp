@@ -6,9 +6,8 @@
 
 #include "import/dispatch.h"
 #include "readers/caixa_family.h"
-#include "readers/entries.h"
 #include "services/util/datetime.h"
-#include "tests/readers/reader_fixture.h"
+#include "tests/readers/segment_fixture.h"
 #include "tools/caixa_lines.h"
 
 namespace readers::testing {
@@ -16,20 +15,13 @@ namespace {
 
 using cnabgen::amount;
 using cnabgen::CaixaBatchHeader;
-using cnabgen::CaixaBatchTrailer;
 using cnabgen::CaixaFileHeader;
 using cnabgen::CaixaFileTrailer;
 using cnabgen::File;
 using cnabgen::Line;
 using svc::SysUtils::EncodeDate;
 
-struct Member {
-    const char* name;
-    const ReaderDescription& (*description)();
-    const char* bank;
-    Line (*segmentT)();
-    Line (*segmentU)();
-};
+using Member = SegmentMember;
 
 const Member kCaixa{"Caixa", &Cli_rec00216::Description, "104",
                     [] { return cnabgen::CaixaSegmentT(); },
@@ -45,21 +37,15 @@ const Member* const kMembers[] = {&kCaixa, &kSigcb, &kSudameris};
 using Edit = void (*)(Line& t, Line& u);
 void NoEdit(Line&, Line&) {}
 
-class CaixaTest : public ReaderTest {
+class CaixaTest : public SegmentReaderTest {
   protected:
     // File header (line 1), batch header (line 2), the lines from line 3, batch and file
     // trailers.
     static std::string FileOf(const Member& m, const std::vector<std::string>& lines) {
-        std::vector<std::string> all{CaixaFileHeader(m.bank), CaixaBatchHeader(m.bank)};
-        all.insert(all.end(), lines.begin(), lines.end());
-        all.push_back(CaixaBatchTrailer(m.bank));
-        all.push_back(CaixaFileTrailer(m.bank));
-        return File(all);
+        return File(OneBatch(m.bank, lines));
     }
     void Read(const Member& m, const std::string& bytes) {
-        form.EmptyStaging();
-        ChooseBank(m.bank);
-        ReadFile(m.description(), bytes);
+        ReadAfresh(m.description(), m.bank, bytes);
     }
     // One boleto: its segment T is line 3, its segment U line 4; the boleto stays current.
     void ReadBoleto(const Member& m, const Line& t, const Line& u) {
@@ -72,12 +58,6 @@ class CaixaTest : public ReaderTest {
         Line u = m.segmentU().at(16, occurrence);
         edit(t, u);
         ReadBoleto(m, t, u);
-    }
-    std::vector<std::string> ErrorsOf(int line, std::initializer_list<const char*> keys) {
-        std::vector<std::string> out;
-        for (const char* key : keys)
-            out.push_back(std::to_string(line) + "|" + Text(key) + "|" + "N");
-        return out;
     }
     // Every staging record, field by field, and every error line.
     std::string Snapshot() {
@@ -205,9 +185,7 @@ TEST_P(CaixaAmounts, AddsTheAmountsOfItsLayout) {
     EXPECT_EQ(V(Ret::VRACRESCIMO), c.surcharge);
     EXPECT_EQ(V(Ret::VRPAGO), c.paid);
     EXPECT_EQ(Amount(Ret::VRTXCART), c.notaryFee);
-    std::vector<std::string> expected;
-    for (const char* key : c.errors) expected.push_back("3|" + Text(key) + "|N");
-    EXPECT_EQ(Errors(), expected);
+    EXPECT_EQ(Errors(), ErrorsOf(3, c.errors));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -582,14 +560,7 @@ TEST_F(CaixaTest, HeaderAndLineChecks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Read(*c.member, File(c.lines));
-        std::vector<std::string> expected;
-        for (const auto& e : c.errors) {
-            const auto bar = e.find('|');
-            const auto flag = e.rfind('|');
-            expected.push_back(e.substr(0, bar + 1) + Text(e.substr(bar + 1, flag - bar - 1)) +
-                               e.substr(flag));
-        }
-        EXPECT_EQ(Errors(), expected);
+        EXPECT_EQ(Errors(), Keyed(c.errors));
         EXPECT_EQ(form.boConfirma, c.confirm);
     }
 }
@@ -613,11 +584,7 @@ TEST_F(CaixaTest, TrimmedLinesReadAsWholeOnes) {
         const std::string expected = Snapshot();
         EXPECT_EQ(BoletoCount(), 9);
 
-        std::vector<std::string> trimmed{CaixaFileHeader(m->bank), CaixaBatchHeader(m->bank)};
-        trimmed.insert(trimmed.end(), lines.begin(), lines.end());
-        trimmed.push_back(CaixaBatchTrailer(m->bank));
-        trimmed.push_back(CaixaFileTrailer(m->bank));
-        for (auto& l : trimmed) l.erase(l.find_last_not_of(' ') + 1);
+        const auto trimmed = RightTrimmed(OneBatch(m->bank, lines));
         ASSERT_LT(trimmed[3].size(), 160u);  // a segment U ends with its payment date
         Read(*m, File(trimmed));
         EXPECT_EQ(Snapshot(), expected);

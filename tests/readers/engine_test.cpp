@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "readers/cli_rec00221_sicredi.h"
 #include "readers/itau_family.h"
+#include "readers/portugues_family.h"
 #include "tests/readers/reader_fixture.h"
 #include "tools/itau_lines.h"
+#include "tools/portugues_lines.h"
+#include "tools/sicredi_lines.h"
 
 namespace readers::testing {
 namespace {
@@ -18,6 +22,10 @@ using cnabgen::File;
 using cnabgen::ItauDetail;
 using cnabgen::ItauHeader;
 using cnabgen::ItauTrailer;
+using cnabgen::PortuguesDetail;
+using cnabgen::PortuguesHeader;
+using cnabgen::SicrediDetail;
+using cnabgen::SicrediHeader;
 
 const ReaderDescription& Itau() {
     return Cli_rec00203::Description();
@@ -349,40 +357,56 @@ TEST_F(EngineTest, ProtestOnEveryCallOfTheRoutine) {
     EXPECT_EQ(S(Ret::IDSITUCNABR), "10");
 }
 
+// Treatments and conditions as the bank tables use them. SICOOB's CNAB 400 reader
+// completes its document with zeros and keeps the last 8 characters of its our number and
+// the last 7 of its trimmed account; Portugues reads its discounts in Cobrança mode only
+// and ends a Desconto record after the paid amount; SICREDI reads detail lines of type "A".
 TEST_F(EngineTest, ConditionsAndTreatments) {
-    ReaderDescription d = Detail({
-        StopRecord().If(!CobrancaMode()),
-        SetFromLine(Ret::NRLANBOLREC, {42, 51}, Treat::Ajusta, 10),
-        SetFromLine(Ret::NOSSONUMERO, {63, 74}, Treat::Right, 8),
-        SetFromLine(Ret::CDAGENCIA, {18, 22}, Treat::Trim),
-        SetLiteral(Ret::CDCARTEIRA, "4").If(PosIs({58, 58}, {"4", "5"})),
-        SetLiteral(Ret::IDNOVACART, "000").If(FieldIs(Ret::CDCARTEIRA, {"4"})),
-        readers::Read(Work::Portfolio, {59, 59}),
-        SetLiteral(Ret::IDCREDBANC, "00").If(WorkBlank(Work::Portfolio)),
-        SetLiteral(Ret::CDCONTA, "x").If(Check([](const Context& c) { return c.lineNo == 1; })),
-        Clear(Ret::CDEMPRESATELA),
-    });
-    const std::string line =
-        Line("06").at(18, " 12 ").at(42, "  345     ").at(58, "5").at(63, "ABCD12345678");
-    ReadFile(d, File({line, line}));
-    Record(1);
-    EXPECT_EQ(S(Ret::NRLANBOLREC), "0000000345");
-    EXPECT_EQ(S(Ret::NOSSONUMERO), "12345678");
-    EXPECT_EQ(S(Ret::CDAGENCIA), "12");
-    EXPECT_EQ(S(Ret::CDCARTEIRA), "4");
-    EXPECT_EQ(S(Ret::IDNOVACART), "000");
-    EXPECT_EQ(S(Ret::IDCREDBANC), "00");
-    EXPECT_EQ(S(Ret::CDCONTA), "x");
-    EXPECT_TRUE(F(Ret::CDEMPRESATELA).IsNull());
-    Record(2);
-    EXPECT_TRUE(F(Ret::CDCONTA).IsNull());
+    const struct {
+        int at;
+        const char* text;
+        Ret field;
+        const char* expected;
+    } treatments[] = {
+        {117, "  345     ", Ret::NRLANBOLREC, "0000000345"},  // trimmed, then completed
+        {117, "          ", Ret::NRLANBOLREC, ""},            // nothing to complete
+        {63, "ABCD12345678", Ret::NOSSONUMERO, "12345678"},
+        {23, "123456789", Ret::CDCONTA, "3456789"},
+        {23, "  12345  ", Ret::CDCONTA, "12345"},  // trimmed first; shorter than 7 stays
+        {18, " 12  ", Ret::CDAGENCIA, "12"},
+    };
+    ChooseBank("756");
+    for (const auto& c : treatments) {
+        SCOPED_TRACE(c.text);
+        form.cdsRetorno.EmptyDataSet();
+        ReadFile(Cli_rec00218::Description(),
+                 File({PortuguesHeader("756"), PortuguesDetail("756").at(c.at, c.text)}));
+        Record(2);
+        EXPECT_EQ(S(c.field), c.expected);
+    }
 
-    // Desconto mode ends the record at the first step.
+    ChooseBank("069");
+    const std::string portugues =
+        File({PortuguesHeader(), PortuguesDetail().at(189, amount(0.50)).at(254, amount(99.50))});
+    for (const bool cobranca : {true, false}) {
+        SCOPED_TRACE(cobranca ? "Cobrança" : "Desconto");
+        form.cdsRetorno.EmptyDataSet();
+        ReadFile(Cli_rec00208::Description(), portugues, cobranca);
+        Record(2);
+        EXPECT_EQ(V(Ret::VRPAGO), 99.50);  // read before the stop
+        EXPECT_EQ(V(Ret::VRDESCONTO), cobranca ? 0.50 : 0.0);
+        EXPECT_EQ(F(Ret::IDSITUCNABR).IsNull(), !cobranca);
+    }
+
+    ChooseBank("748");
     form.cdsRetorno.EmptyDataSet();
-    ReadFile(d, File({line}), /*cobranca=*/false);
-    Record(1);
-    EXPECT_TRUE(F(Ret::NRLANBOLREC).IsNull());
-    EXPECT_EQ(S(Ret::CDEMPRESATELA), "01");
+    ReadFile(Cli_rec00221::Description(),
+             File({SicrediHeader(), SicrediDetail().at(14, "B"), SicrediDetail()}));
+    Record(2);
+    EXPECT_TRUE(F(Ret::BOLETO).IsNull());
+    EXPECT_TRUE(F(Ret::NOSSONUMERO).IsNull());
+    Record(3);
+    EXPECT_EQ(S(Ret::BOLETO), "BOLETO");
 }
 
 TEST_F(EngineTest, FeeCarryVariants) {

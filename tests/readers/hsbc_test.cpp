@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "readers/entries.h"
 #include "readers/hsbc_family.h"
 #include "services/util/datetime.h"
-#include "tests/readers/reader_fixture.h"
+#include "tests/readers/segment_fixture.h"
 #include "tools/hsbc_lines.h"
 
 namespace readers::testing {
@@ -24,26 +23,21 @@ using cnabgen::HsbcSegmentU;
 using cnabgen::Line;
 using svc::SysUtils::EncodeDate;
 
-// File header, batch header, one boleto, trailers: the segment T is line 3.
+// File header, batch header (with its credit date), the boleto's lines, trailers: the
+// segment T is line 3.
+std::vector<std::string> Batch(const std::vector<std::string>& lines) {
+    return OneBatch("399", lines, HsbcFileHeader(), HsbcBatchHeader());
+}
 std::string OneBoleto(const Line& t, const Line& u) {
-    return File({HsbcFileHeader(), HsbcBatchHeader(), t, u, HsbcBatchTrailer(), HsbcFileTrailer()});
+    return File(Batch({t, u}));
 }
 
-class HsbcTest : public ReaderTest {
+class HsbcTest : public SegmentReaderTest {
   protected:
-    void Read(const std::string& bytes) {
-        ChooseBank("399");
-        form.cdsRetorno.EmptyDataSet();
-        form.cdsErro.EmptyDataSet();
-        ReadFile(Cli_rec00206::Description(), bytes);
-    }
+    void Read(const std::string& bytes) { ReadAfresh(Cli_rec00206::Description(), "399", bytes); }
     void ReadBoleto(const Line& t, const Line& u) {
         Read(OneBoleto(t, u));
         FirstBoleto();
-    }
-    // "line|text|flag" of a key, as Errors() lists it.
-    std::string Err(int line, const std::string& key, const char* flag = "N") {
-        return std::to_string(line) + "|" + Text(key) + "|" + flag;
     }
     svc::TDateTime Paid() { return F(Ret::DTPAGAMENTO).AsDateTime(); }
 };
@@ -113,9 +107,7 @@ TEST_P(HsbcAmounts, AddsUpTheBoletosAmounts) {
         EXPECT_TRUE(F(Ret::VRTXCART).IsNull());
     else
         EXPECT_DOUBLE_EQ(V(Ret::VRTXCART), c.vrTxCart);
-    std::vector<std::string> expected;
-    for (const auto& key : c.errors) expected.push_back(Err(3, key));
-    EXPECT_EQ(Errors(), expected);
+    EXPECT_EQ(Errors(), ErrorsOf(3, c.errors));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,46 +295,33 @@ TEST_F(HsbcTest, HeaderAndLineChecks) {
     const auto T = HsbcSegmentT();
     const auto U = HsbcSegmentU();
     const auto batch = HsbcBatchHeader();
-    const struct {
-        const char* name;
-        std::vector<std::string> lines;
-        std::vector<std::string> errors;
-        bool confirma;
-    } cases[] = {
-        {"OtherBank", {HsbcFileHeader("237"), batch, T, U}, {Err(1, "BANCO_INV", "S")}, false},
-        {"NoReturnFile",
-         {HsbcFileHeader().at(143, "1"), batch, T, U},
-         {Err(1, "ARQRET_INV", "S")},
-         true},
-        {"BatchHeaderWithoutInscription",
-         {HsbcFileHeader(), HsbcBatchHeader().at(18, " ").at(20, std::string(14, ' ')), T, U},
-         {Err(2, "INSCEMPR_NINF"), Err(2, "INSC_NINF")},
-         true},
-        {"FirstLineNoFileHeader", {batch, T, U}, {Err(1, "HEADER_INV", "S")}, true},
-        // A later file header is no accepted record and is checked again.
-        {"LaterFileHeader",
-         {HsbcFileHeader(), batch, T, U, HsbcFileHeader("341")},
-         {Err(5, "LINHA_INV", "S"), Err(5, "BANCO_INV", "S")},
-         false},
-        {"BlankAndUnknownLines",
-         {HsbcFileHeader(), "", batch, T, U, HsbcFileTrailer().at(8, "7")},
-         {Err(2, "LINHA_VAZIA", "S"), Err(6, "LINHA_INV", "S")},
-         true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Read(File(c.lines));
-        EXPECT_EQ(Errors(), c.errors);
-        EXPECT_EQ(form.boConfirma, c.confirma);
-        // The boleto is staged all the same.
-        EXPECT_EQ(BoletoCount(), 1);
-    }
+    ExpectFileChecks(
+        Cli_rec00206::Description(), "399",
+        {
+            {"OtherBank", {HsbcFileHeader("237"), batch, T, U}, {Err(1, "BANCO_INV", "S")}, false},
+            {"NoReturnFile",
+             {HsbcFileHeader().at(143, "1"), batch, T, U},
+             {Err(1, "ARQRET_INV", "S")},
+             true},
+            {"BatchHeaderWithoutInscription",
+             {HsbcFileHeader(), HsbcBatchHeader().at(18, " ").at(20, std::string(14, ' ')), T, U},
+             {Err(2, "INSCEMPR_NINF"), Err(2, "INSC_NINF")},
+             true},
+            {"FirstLineNoFileHeader", {batch, T, U}, {Err(1, "HEADER_INV", "S")}, true},
+            // A later file header is no accepted record and is checked again.
+            {"LaterFileHeader",
+             {HsbcFileHeader(), batch, T, U, HsbcFileHeader("341")},
+             {Err(5, "LINHA_INV", "S"), Err(5, "BANCO_INV", "S")},
+             false},
+            {"BlankAndUnknownLines",
+             {HsbcFileHeader(), "", batch, T, U, HsbcFileTrailer().at(8, "7")},
+             {Err(2, "LINHA_VAZIA", "S"), Err(6, "LINHA_INV", "S")},
+             true},
+        });
 }
 
 TEST_F(HsbcTest, TrimmedLinesReadAsBlankBeyondTheirEnd) {
-    std::vector<std::string> lines{HsbcFileHeader(), HsbcBatchHeader(),  HsbcSegmentT(),
-                                   HsbcSegmentU(),   HsbcBatchTrailer(), HsbcFileTrailer()};
-    for (auto& l : lines) l.erase(l.find_last_not_of(' ') + 1);
+    const auto lines = RightTrimmed(Batch({HsbcSegmentT(), HsbcSegmentU()}));
     ASSERT_LT(lines[3].size(), 240u);
     Read(File(lines));
     FirstBoleto();
@@ -359,14 +338,7 @@ TEST_F(HsbcTest, TrimmedLinesReadAsBlankBeyondTheirEnd) {
 }
 
 TEST_F(HsbcTest, RunsAsTheReaderOfBank399) {
-    const auto selected = SelectReader("399");
-    ASSERT_TRUE(selected.Available());
-    EXPECT_EQ(selected.entry->proc, &Cli_rec00206::Retorno_HSBC);
-    EXPECT_EQ(selected.entry->description().family, Family::Cnab240);
-    ChooseBank("399");
-    WriteReturnFile(OneBoleto(HsbcSegmentT(), HsbcSegmentU()));
-    form.boConfirma = true;
-    selected.entry->Run(false);
+    RunSelected("399", &Cli_rec00206::Retorno_HSBC, OneBoleto(HsbcSegmentT(), HsbcSegmentU()));
     EXPECT_EQ(BoletoCount(), 1);
     EXPECT_TRUE(Errors().empty());
 }

@@ -7,10 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "readers/entries.h"
 #include "readers/nossacaixa_family.h"
 #include "services/util/datetime.h"
-#include "tests/readers/reader_fixture.h"
+#include "tests/readers/segment_fixture.h"
 #include "tools/nossacaixa_lines.h"
 
 namespace readers::testing {
@@ -32,14 +31,7 @@ std::string Blank(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
-// A member of the family with the bank its files carry.
-struct Member {
-    const char* name;
-    const ReaderDescription& (*description)();
-    const char* bank;
-    Line (*segmentT)();
-    Line (*segmentU)();
-};
+using Member = SegmentMember;
 
 const Member kNossaCaixa{"NossaCaixa", &Cli_rec00205::Description, "151",
                          &cnabgen::NossaCaixaSegmentT, &cnabgen::NossaCaixaSegmentU};
@@ -47,36 +39,21 @@ const Member kRural{"Rural", &Cli_rec00213::Description, "453",
                     [] { return cnabgen::RuralSegmentT(); },
                     [] { return cnabgen::RuralSegmentU(); }};
 
-class NossaCaixaFamilyTest : public ReaderTest {
+class NossaCaixaFamilyTest : public SegmentReaderTest {
   protected:
     // File header, batch header, the lines, batch and file trailers: the first segment T
     // is line 3.
     void ReadLines(const Member& m, const std::vector<std::string>& lines,
                    const Fields& fileHeader = {}, const Fields& batchHeader = {}) {
-        form.cdsRetorno.EmptyDataSet();
-        form.cdsErro.EmptyDataSet();
-        ChooseBank(m.bank);
-        std::vector<std::string> all{With(cnabgen::NossaCaixaFileHeader(m.bank), fileHeader),
-                                     With(cnabgen::NossaCaixaBatchHeader(m.bank), batchHeader)};
-        all.insert(all.end(), lines.begin(), lines.end());
-        all.push_back(cnabgen::NossaCaixaBatchTrailer(m.bank));
-        all.push_back(cnabgen::NossaCaixaFileTrailer(m.bank));
-        ReadFile(m.description(), File(all));
+        ReadAfresh(
+            m.description(), m.bank,
+            File(OneBatch(m.bank, lines, With(cnabgen::NossaCaixaFileHeader(m.bank), fileHeader),
+                          With(cnabgen::NossaCaixaBatchHeader(m.bank), batchHeader))));
     }
     // One boleto; its staging record becomes the current one.
     void ReadBoleto(const Member& m, const Fields& t = {}, const Fields& u = {}) {
         ReadLines(m, {With(m.segmentT(), t), With(m.segmentU(), u)});
         Record(2);
-    }
-    // "3|KEY|N" as the error line the reader records: the key's catalogue text.
-    std::vector<std::string> Keyed(const std::vector<std::string>& errors) {
-        std::vector<std::string> out;
-        for (const auto& e : errors) {
-            const auto a = e.find('|');
-            const auto b = e.rfind('|');
-            out.push_back(e.substr(0, a + 1) + Text(e.substr(a + 1, b - a - 1)) + e.substr(b));
-        }
-        return out;
     }
 };
 
@@ -434,11 +411,6 @@ TEST_F(NossaCaixaFamilyTest, LineChecks) {
     EXPECT_EQ(BoletoCount(), 1);
 }
 
-std::string RightTrimmed(std::string line) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
-}
-
 TEST_F(NossaCaixaFamilyTest, TrimmedLinesReadAsBlankBeyondTheirEnd) {
     struct {
         const Member* member;
@@ -446,17 +418,10 @@ TEST_F(NossaCaixaFamilyTest, TrimmedLinesReadAsBlankBeyondTheirEnd) {
     } cases[] = {{&kNossaCaixa, 148}, {&kRural, 145}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.member->name);
-        const std::string bank = c.member->bank;
-        ChooseBank(bank);
-        form.cdsRetorno.EmptyDataSet();
-        form.cdsErro.EmptyDataSet();
         // A file whose every line lost its trailing blanks reads as it was.
-        ReadFile(c.member->description(),
-                 File({RightTrimmed(cnabgen::NossaCaixaFileHeader(bank)),
-                       RightTrimmed(cnabgen::NossaCaixaBatchHeader(bank)),
-                       RightTrimmed(c.member->segmentT()), RightTrimmed(c.member->segmentU()),
-                       RightTrimmed(cnabgen::NossaCaixaBatchTrailer(bank)),
-                       RightTrimmed(cnabgen::NossaCaixaFileTrailer(bank))}));
+        ReadAfresh(c.member->description(), c.member->bank,
+                   File(RightTrimmed(
+                       OneBatch(c.member->bank, {c.member->segmentT(), c.member->segmentU()}))));
         EXPECT_TRUE(Errors().empty());
         FirstBoleto();
         EXPECT_EQ(V(Ret::VRPAGO), 100.00);
@@ -486,24 +451,11 @@ TEST_F(NossaCaixaFamilyTest, EntriesOfTheDispatchCodesReadVariedFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        const auto selected = SelectReader(c.code);
-        ASSERT_TRUE(selected.Available());
-        EXPECT_EQ(selected.entry->proc, c.entry);
-        EXPECT_EQ(&selected.entry->description(), &c.member->description());
-        EXPECT_EQ(selected.entry->description().family, Family::Cnab240);
-
-        std::vector<std::string> lines{cnabgen::NossaCaixaFileHeader(c.code),
-                                       cnabgen::NossaCaixaBatchHeader(c.code)};
+        std::vector<std::string> lines;
         for (int i = 0; i < 8; ++i)
             for (const Line& l : c.boleto(i)) lines.push_back(l);
-        lines.push_back(cnabgen::NossaCaixaBatchTrailer(c.code));
-        lines.push_back(cnabgen::NossaCaixaFileTrailer(c.code));
-        form.cdsRetorno.EmptyDataSet();
-        form.cdsErro.EmptyDataSet();
-        ChooseBank(c.code);
-        WriteReturnFile(File(lines));
-        form.boConfirma = true;
-        c.entry();
+        ASSERT_NO_FATAL_FAILURE(RunSelected(c.code, c.entry, File(OneBatch(c.code, lines))));
+        EXPECT_EQ(&SelectReader(c.code).entry->description(), &c.member->description());
         EXPECT_EQ(BoletoCount(), 8);
         EXPECT_TRUE(Errors().empty());
         EXPECT_TRUE(form.boConfirma);

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "readers/entries.h"
 #include "readers/hsbc_family.h"
 #include "services/util/datetime.h"
-#include "tests/readers/reader_fixture.h"
+#include "tests/readers/segment_fixture.h"
 #include "tools/sicoob240_lines.h"
 
 namespace readers::testing {
@@ -24,10 +23,13 @@ using cnabgen::Sicoob240SegmentT;
 using cnabgen::Sicoob240SegmentU;
 using svc::SysUtils::EncodeDate;
 
-// File header, batch header, one boleto, trailers: the segment T is line 3.
+// File header (with the agency and account), batch header, the boleto's lines, trailers:
+// the segment T is line 3.
+std::vector<std::string> Batch(const std::vector<std::string>& lines) {
+    return OneBatch("756", lines, Sicoob240FileHeader());
+}
 std::string OneBoleto(const Line& t, const Line& u) {
-    return File({Sicoob240FileHeader(), Sicoob240BatchHeader(), t, u, Sicoob240BatchTrailer(),
-                 Sicoob240FileTrailer()});
+    return File(Batch({t, u}));
 }
 
 // A 15-character amount; a negative value gives a blank field.
@@ -35,20 +37,12 @@ std::string Amount(double value) {
     return value < 0 ? std::string(15, ' ') : amount(value, 15);
 }
 
-class SicoobConvTest : public ReaderTest {
+class SicoobConvTest : public SegmentReaderTest {
   protected:
-    void Read(const std::string& bytes) {
-        ChooseBank("756");
-        form.cdsRetorno.EmptyDataSet();
-        form.cdsErro.EmptyDataSet();
-        ReadFile(Cli_rec00219::Description(), bytes);
-    }
+    void Read(const std::string& bytes) { ReadAfresh(Cli_rec00219::Description(), "756", bytes); }
     void ReadBoleto(const Line& t, const Line& u) {
         Read(OneBoleto(t, u));
         FirstBoleto();
-    }
-    std::string Err(int line, const std::string& key, const char* flag = "N") {
-        return std::to_string(line) + "|" + Text(key) + "|" + flag;
     }
 };
 
@@ -82,6 +76,14 @@ TEST_F(SicoobConvTest, SettledBoletoSpansItsTwoSegments) {
     EXPECT_EQ(S(Ret::CDCONTA), "000000067890");
 }
 
+TEST_F(SicoobConvTest, ALaterFileHeaderLeavesTheBoletoBeforeIt) {
+    Read(File({Sicoob240FileHeader(), Sicoob240BatchHeader(), Sicoob240SegmentT(),
+               Sicoob240SegmentU(), Sicoob240FileHeader().at(53, "99999").at(59, "111111111111")}));
+    FirstBoleto();
+    EXPECT_TRUE(F(Ret::CDAGENCIA).IsNull());
+    EXPECT_TRUE(F(Ret::CDCONTA).IsNull());
+}
+
 struct AmountCase {
     const char* name;
     const char* occurrence;
@@ -113,9 +115,7 @@ TEST_P(SicoobConvAmounts, AddsUpTheBoletosAmounts) {
     EXPECT_DOUBLE_EQ(V(Ret::VRDESCONTO), c.vrDesconto);
     EXPECT_DOUBLE_EQ(V(Ret::VRACRESCIMO), c.vrAcrescimo);
     EXPECT_TRUE(F(Ret::VRTXCART).IsNull());
-    std::vector<std::string> expected;
-    for (const auto& key : c.errors) expected.push_back(Err(3, key));
-    EXPECT_EQ(Errors(), expected);
+    EXPECT_EQ(Errors(), ErrorsOf(3, c.errors));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,39 +299,32 @@ TEST_F(SicoobConvTest, HeaderAndLineChecks) {
     const auto T = Sicoob240SegmentT();
     const auto U = Sicoob240SegmentU();
     const auto batch = Sicoob240BatchHeader();
-    const struct {
-        const char* name;
-        std::vector<std::string> lines;
-        std::vector<std::string> errors;
-        bool confirma;
-    } cases[] = {
-        {"OtherBank", {Sicoob240FileHeader("399"), batch, T, U}, {Err(1, "BANCO_INV", "S")}, false},
-        {"NoReturnFile",
-         {Sicoob240FileHeader().at(143, " "), batch, T, U},
-         {Err(1, "ARQRET_INV", "S")},
-         true},
-        // Batch headers are not read.
-        {"BatchHeaderWithoutInscription",
-         {Sicoob240FileHeader(), Sicoob240BatchHeader().at(18, std::string(16, ' ')), T, U},
-         {},
-         true},
-        {"FirstLineNoFileHeader", {batch, T, U}, {Err(1, "HEADER_INV", "S")}, true},
-        {"LaterFileHeader",
-         {Sicoob240FileHeader(), batch, T, U, Sicoob240FileHeader("001")},
-         {Err(5, "LINHA_INV", "S"), Err(5, "BANCO_INV", "S")},
-         false},
-        {"BlankAndUnknownLines",
-         {Sicoob240FileHeader(), "", batch, T, U, Sicoob240FileTrailer().at(8, "4")},
-         {Err(2, "LINHA_VAZIA", "S"), Err(6, "LINHA_INV", "S")},
-         true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Read(File(c.lines));
-        EXPECT_EQ(Errors(), c.errors);
-        EXPECT_EQ(form.boConfirma, c.confirma);
-        EXPECT_EQ(BoletoCount(), 1);
-    }
+    ExpectFileChecks(
+        Cli_rec00219::Description(), "756",
+        {
+            {"OtherBank",
+             {Sicoob240FileHeader("399"), batch, T, U},
+             {Err(1, "BANCO_INV", "S")},
+             false},
+            {"NoReturnFile",
+             {Sicoob240FileHeader().at(143, " "), batch, T, U},
+             {Err(1, "ARQRET_INV", "S")},
+             true},
+            // Batch headers are not read.
+            {"BatchHeaderWithoutInscription",
+             {Sicoob240FileHeader(), Sicoob240BatchHeader().at(18, std::string(16, ' ')), T, U},
+             {},
+             true},
+            {"FirstLineNoFileHeader", {batch, T, U}, {Err(1, "HEADER_INV", "S")}, true},
+            {"LaterFileHeader",
+             {Sicoob240FileHeader(), batch, T, U, Sicoob240FileHeader("001")},
+             {Err(5, "LINHA_INV", "S"), Err(5, "BANCO_INV", "S")},
+             false},
+            {"BlankAndUnknownLines",
+             {Sicoob240FileHeader(), "", batch, T, U, Sicoob240FileTrailer().at(8, "4")},
+             {Err(2, "LINHA_VAZIA", "S"), Err(6, "LINHA_INV", "S")},
+             true},
+        });
     // The agency and account are read whatever the checks gave.
     Read(OneBoleto(T, U).replace(0, 3, "399"));
     Record(1);
@@ -340,10 +333,7 @@ TEST_F(SicoobConvTest, HeaderAndLineChecks) {
 }
 
 TEST_F(SicoobConvTest, TrimmedLinesReadAsBlankBeyondTheirEnd) {
-    std::vector<std::string> lines{Sicoob240FileHeader(),   Sicoob240BatchHeader(),
-                                   Sicoob240SegmentT(),     Sicoob240SegmentU(),
-                                   Sicoob240BatchTrailer(), Sicoob240FileTrailer()};
-    for (auto& l : lines) l.erase(l.find_last_not_of(' ') + 1);
+    const auto lines = RightTrimmed(Batch({Sicoob240SegmentT(), Sicoob240SegmentU()}));
     ASSERT_LT(lines[3].size(), 240u);
     Read(File(lines));
     FirstBoleto();
@@ -359,14 +349,8 @@ TEST_F(SicoobConvTest, TrimmedLinesReadAsBlankBeyondTheirEnd) {
 }
 
 TEST_F(SicoobConvTest, RunsAsTheReaderOfBank756) {
-    const auto selected = SelectReader("756");
-    ASSERT_TRUE(selected.Available());
-    EXPECT_EQ(selected.entry->proc, &Cli_rec00219::Retorno_SICOOB_CONV);
-    EXPECT_EQ(selected.entry->description().family, Family::Cnab240);
-    ChooseBank("756");
-    WriteReturnFile(OneBoleto(Sicoob240SegmentT(), Sicoob240SegmentU()));
-    form.boConfirma = true;
-    selected.entry->Run(false);
+    RunSelected("756", &Cli_rec00219::Retorno_SICOOB_CONV,
+                OneBoleto(Sicoob240SegmentT(), Sicoob240SegmentU()));
     EXPECT_EQ(BoletoCount(), 1);
     EXPECT_TRUE(Errors().empty());
 }
