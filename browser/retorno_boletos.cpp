@@ -52,7 +52,11 @@ void TfrmRetornoCNAB::Atualiza_Boletos() {
 void TfrmRetornoCNAB::cdsBoletReceberAfterScroll() {
     const bool boleto = cdsBoletReceber.Active() && !cdsBoletReceber.IsEmpty();
     // A boleto settled by its return stays in it; with no boleto there is none to cancel.
-    sbtCancelaRetorno.SetEnabled(boleto && Text(cdsBoletReceber, "IDSITUCNABR") != "90");
+    // It leaves only the return it is in now: one a later return took is listed here too.
+    const bool inThisReturn =
+        boleto && cdsCnabRec.Active() && !cdsCnabRec.IsEmpty() &&
+        Text(cdsBoletReceber, "NRCNABRECRET") == Text(cdsCnabRec, "NRCNABREC");
+    sbtCancelaRetorno.SetEnabled(inThisReturn && Text(cdsBoletReceber, "IDSITUCNABR") != "90");
     if (!boleto) {
         LoadOrEmpty(cdsErrCNABBolR);
         return;

@@ -104,6 +104,9 @@ void TfrmImportaCNAB::RunReader() {
     }
     const bool cobranca = reader.row->arg == ReaderArg::Cobranca && cbbTpRemessa.ItemIndex() == 0;
 
+    // Every reading starts empty: after a failed one the focus stays in the panel, and
+    // leaving it again must not add a second copy of the file.
+    EmptyStaging();
     // The readers fill the form that reads, on the whole tables as in a first reading:
     // the filters of the reading before come back once this one is validated.
     frmImportaCNAB = this;

@@ -23,6 +23,16 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string_view& line) {
+    if (!NextLine(line)) return false;
+    // Editors that save as UTF-8 may put a byte-order mark first; it would hide the
+    // header's record type and bank.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (first_ && line.starts_with(kBom)) line.remove_prefix(kBom.size());
+    first_ = false;
+    return true;
+}
+
+bool LineReader::NextLine(std::string_view& line) {
     if (pos_ == end_ && !Fill()) return false;
     if (skipLf_) {
         skipLf_ = false;

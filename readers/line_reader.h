@@ -1,6 +1,7 @@
 // One buffered sequential pass over a return file, line by line, as bytes. Lines end at
-// CR LF, LF or CR; the last line may lack an end. A line is handed out as a view that
-// stays valid until the next call; nothing is allocated per line.
+// CR LF, LF or CR; the last line may lack an end. A UTF-8 byte-order mark at the start of
+// the file is not part of its first line. A line is handed out as a view that stays valid
+// until the next call; nothing is allocated per line.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@ class LineReader {
 
   private:
     bool Fill();  // more bytes into buffer_; false at the end of the stream
+    bool NextLine(std::string_view& line);
 
     std::FILE* in_;
     std::vector<char> buffer_;
@@ -29,6 +31,7 @@ class LineReader {
     std::size_t end_ = 0;  // bytes held in buffer_
     bool eof_ = false;
     bool skipLf_ = false;  // the last line ended with CR: a LF right after it belongs to it
+    bool first_ = true;    // no line handed out yet
     std::string carry_;    // a line that runs across a refill (capacity is reused)
 };
 

@@ -8,6 +8,9 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
+# Qt's runtime folder in the build tree, not a stray one in the temporary directory.
+export XDG_RUNTIME_DIR="$PWD/build/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 # The readers under libFuzzer, bounded in time.
 bash fuzz/readers/run.sh build-fuzz "${RETORNO_FUZZ_SECONDS:-60}"

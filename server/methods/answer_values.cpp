@@ -1,5 +1,9 @@
 #include "server/methods/answer_values.h"
 
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
 #include "server/methods/money.h"
 #include "services/util/datetime.h"
 
@@ -27,6 +31,28 @@ void SetCents(svc::TField& field, const svc::db::Statement& row, int column) {
         field.Clear();
     else
         field.SetFloat(FromCents(row.Int(column)));
+}
+
+void AppendRows(svc::db::Statement& rows, svc::TClientDataSet& table) {
+    using Set = void (*)(svc::TField&, const svc::db::Statement&, int);
+    std::vector<std::pair<svc::TField*, Set>> into;
+    while (rows.Step()) {
+        if (into.empty()) {
+            for (int i = 0; i < rows.ColumnCount(); ++i) {
+                svc::TField* field = table.FindField(rows.ColumnName(i));
+                if (!field)
+                    throw std::logic_error("the column " + rows.ColumnName(i) +
+                                           " names no field of " + table.Name());
+                into.emplace_back(field, field->IsDate()   ? SetDate
+                                         : field->IsText() ? SetText
+                                                           : SetCents);
+            }
+        }
+        table.Append();
+        for (std::size_t i = 0; i < into.size(); ++i)
+            into[i].second(*into[i].first, rows, static_cast<int>(i));
+        table.Post();
+    }
 }
 
 std::string DayText(svc::TDateTime day) {

@@ -13,14 +13,21 @@ using svc::db::Dialect;
 nlohmann::json GetBoletos(svc::db::Connection& db, const Caller& caller,
                           const std::string& companyCode, const std::string& returnNumber) {
     const std::string company = NormalizeCode(companyCode, 2);
+    const std::string number = NormalizeCode(returnNumber, 10);
     caller.requireCompany(company);
-    // One row per boleto: the situation its last line in the return gave it, and the
-    // settlement when this return made it.
+    caller.WorksFor(company);
+    // Taking a boleto out of a return is for the one on screen: this one, from now on.
+    caller.Shows(company, number);
+    // One row per boleto: the situation its last line in the return gave it, the return it
+    // is in now, and the settlement when this return made it.
     auto rows = db.Prepare(
-        "SELECT b.DTVENBOLREC, c.NMFANTCLIE, b.VRFINALBREC, b.CDCLIENTE, b.CDFILIAL, "
-        "COALESCE(tx.NMTPBAIXAREC, tb.NMTPBAIXAREC), b.NRLANBOLREC, l.NRCNABREC, "
-        "l.NOSSONUMERO, x.CDFILIBAIREC, x.NRBAIXAREC, l.IDSITUCNABR, b.CDREDUCONT, "
-        "b.CDNOSNUMREC, COALESCE(x.CDTPBAIXAREC, b.CDTPBAIXAREC) "
+        "SELECT b.DTVENBOLREC AS DTVENBOLREC, c.NMFANTCLIE AS NMFANTCLIE, "
+        "b.VRFINALBREC AS VRFINALBREC, b.CDCLIENTE AS CDCLIENTE, b.CDFILIAL AS CDFILIAL, "
+        "COALESCE(tx.NMTPBAIXAREC, tb.NMTPBAIXAREC) AS NMTPBAIXAREC, "
+        "b.NRLANBOLREC AS NRLANBOLREC, b.NRCNABREC AS NRCNABRECRET, "
+        "l.NOSSONUMERO AS NRRETCNABREC, x.CDFILIBAIREC AS CDFILIBAIREC, "
+        "x.NRBAIXAREC AS NRBAIXAREC, l.IDSITUCNABR AS IDSITUCNABR, b.CDREDUCONT AS CDREDUCONT, "
+        "b.CDNOSNUMREC AS CDNOSNUMREC, COALESCE(x.CDTPBAIXAREC, b.CDTPBAIXAREC) AS CDTPBAIXAREC "
         "FROM CNABRECBOL l "
         "JOIN CNABREC r ON r.CDEMPRESA = l.CDEMPRESA AND r.NRCNABREC = l.NRCNABREC "
         "JOIN BOLETOREC b ON b.CDFILIAL = l.CDFILIAL AND b.NRLANBOLREC = l.NRLANBOLREC "
@@ -33,18 +40,11 @@ nlohmann::json GetBoletos(svc::db::Connection& db, const Caller& caller,
         "FROM CNABRECBOL m WHERE m.CDEMPRESA = l.CDEMPRESA AND m.NRCNABREC = l.NRCNABREC AND "
         "m.CDFILIAL = l.CDFILIAL AND m.NRLANBOLREC = l.NRLANBOLREC) "
         "ORDER BY l.CDLINHA");
-    rows->BindAll({company, NormalizeCode(returnNumber, 10)});
+    rows->BindAll({company, number});
 
     svc::TClientDataSet table("cdsBoletReceber");
     DefineBoletReceber(table);
-    while (rows->Step()) {
-        table.Append();
-        SetDate(table.Fields(0), *rows, 0);
-        SetText(table.Fields(1), *rows, 1);
-        SetCents(table.Fields(2), *rows, 2);
-        for (int i = 3; i < 15; ++i) SetText(table.Fields(i), *rows, i);
-        table.Post();
-    }
+    AppendRows(*rows, table);
     return table.ToPacket();
 }
 
@@ -76,11 +76,7 @@ nlohmann::json GetErrCNAB(svc::db::Connection& db, const Caller& caller,
         "WHERE CDFILIAL = $1 AND NRLANBOLREC = $2 AND CDEMPRESA = $3 "
         "ORDER BY NRCNABREC, CDLINHA, NRSEQERRO");
     rows->BindAll({branch, number, *company});
-    while (rows->Step()) {
-        table.Append();
-        for (int i = 0; i < 5; ++i) SetText(table.Fields(i), *rows, i);
-        table.Post();
-    }
+    AppendRows(*rows, table);
     return table.ToPacket();
 }
 
@@ -101,6 +97,17 @@ nlohmann::json SetCancBolRetorno(svc::db::Connection& db, const Caller& caller,
     const std::string current = row->Text(1);
     const bool sentWithRemittance = !row->IsNull(3);
     if (current.empty()) throw MethodFailure("O boleto " + number + " não está em nenhum retorno.");
+    // The screen offers the cancel for the return it shows; a boleto that an import or a
+    // cancel moved since stays where it is now.
+    if (const std::optional<std::string> shown = caller.ShownReturn(company);
+        shown && *shown != current) {
+        if (current > *shown)
+            throw MethodFailure("O boleto " + number + " está agora no retorno nº " + current +
+                                ", posterior ao retorno nº " + *shown +
+                                " exibido; atualize a lista de boletos.");
+        throw MethodFailure("O boleto " + number + " não está mais no retorno nº " + *shown +
+                            "; atualize a lista de boletos.");
+    }
     const bool settledHere =
         row->Text(2) == "90" ||
         db.QueryInt(

@@ -21,19 +21,6 @@ constexpr const char* kCollectionReturn = "1";
 // How many refused lines a refusal names before it says "and more".
 constexpr std::size_t kLinesNamed = 10;
 
-// At most size bytes, never cutting a character in two.
-std::string Cut(const std::string& text, std::size_t size) {
-    if (text.size() <= size) return text;
-    std::size_t end = size;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
-
-svc::db::Param TextOrNull(const std::string& text, std::size_t size) {
-    if (text.empty()) return nullptr;
-    return Cut(text, size);
-}
-
 struct ImportHeader {
     std::string file, bank;
 };
@@ -128,6 +115,7 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
     const std::string company = NormalizeCode(companyCode, 2);
     const std::string branch = NormalizeCode(branchCode, 4);
     caller.requireCompany(company);
+    caller.WorksFor(company);
     const Catalogue catalogue = Catalogue::FromPacket(messages);
     CheckOccurrencePacket(ocorrencia);
     const ImportHeader header = ReadHeader(dados, company);
@@ -185,7 +173,7 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
     h.branch = branch;
     h.stamp = ReturnStamp(branchRow->processingDate);
     h.operatorCode = caller.operatorCode;
-    h.file = Cut(header.file, 250);
+    h.file = header.file;
     h.bank = header.bank;
     h.kind = kCollectionReturn;
     h.contentHash = hash;
@@ -199,69 +187,112 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
     if (accounts.size() == 1) h.account = *accounts.begin();
 
     const Parameters& parameters = check.CompanyParameters();
-    const std::string history = Cut(catalogue.Format("Msg_Baixa", {number}), 200);
+    const std::string history = catalogue.Format("Msg_Baixa", {number});
     std::int64_t nextSettlement =
         settling ? TakeNumbers(db, "BAIXAREC:" + branch, static_cast<std::int64_t>(settling)) : 0;
 
     ImportWriter writer(db, h);
-    const svc::db::Param returnCompany = company;
-    const svc::db::Param returnNumber = number;
     for (std::size_t i = 0; i < accepted.size(); ++i) {
         const StagedBoleto& s = accepted[i];
         const Boleto& b = *check.Boletos()[i].boleto;
-        const std::string line = Cut(s.line, 10);
-        writer.Line({returnCompany,
-                     returnNumber,
-                     line,
-                     b.branch,
-                     b.number,
-                     TextOrNull(s.ourNumber, 20),
-                     TextOrNull(s.bank, 3),
-                     TextOrNull(s.agency, 10),
-                     TextOrNull(s.account, 20),
-                     TextOrNull(s.movement, 2),
-                     TextOrNull(s.reason, 2),
-                     TextOrNull(s.occurrences, 100),
-                     TextOrNull(s.width, 2),
-                     TextOrNull(s.situation, 2),
-                     std::string("S"),
-                     TextOrNull(s.occurrenceDate, 10),
-                     TextOrNull(s.dueDate, 10),
-                     TextOrNull(s.paymentDate, 10),
-                     s.nominal,
-                     s.paid,
-                     s.surcharge,
-                     s.discount,
-                     s.notaryFee,
-                     s.discountedDebit,
-                     s.discountedAdjustment,
-                     TextOrNull(s.portfolio, 3),
-                     TextOrNull(s.credit, 2),
-                     TextOrNull(s.newPortfolio, 3),
-                     TextOrNull(s.protest, 1)});
+        writer.Line({.company = company,
+                     .returnNumber = number,
+                     .line = s.line,
+                     .branch = b.branch,
+                     .boleto = b.number,
+                     .ourNumber = s.ourNumber,
+                     .bank = s.bank,
+                     .agency = s.agency,
+                     .account = s.account,
+                     .movement = s.movement,
+                     .reason = s.reason,
+                     .occurrences = s.occurrences,
+                     .width = s.width,
+                     .situation = s.situation,
+                     .accepted = "S",
+                     .occurrenceDate = s.occurrenceDate,
+                     .dueDate = s.dueDate,
+                     .paymentDate = s.paymentDate,
+                     .nominal = s.nominal,
+                     .paid = s.paid,
+                     .surcharge = s.surcharge,
+                     .discount = s.discount,
+                     .notaryFee = s.notaryFee,
+                     .discountedDebit = s.discountedDebit,
+                     .discountedAdjustment = s.discountedAdjustment,
+                     .portfolio = s.portfolio,
+                     .credit = s.credit,
+                     .newPortfolio = s.newPortfolio,
+                     .protest = s.protest});
         std::int64_t sequence = 0;
         for (const BankOccurrence& o : check.Boletos()[i].occurrences)
-            writer.Occurrence({returnCompany, returnNumber, line, ++sequence, b.branch, b.number,
-                               header.bank, o.code, Cut(o.text, 200), std::string("B")});
-        writer.BoletoSituation(b.branch, b.number, TextOrNull(s.situation, 2));
+            writer.Occurrence({.company = company,
+                               .returnNumber = number,
+                               .line = s.line,
+                               .sequence = ++sequence,
+                               .branch = b.branch,
+                               .boleto = b.number,
+                               .bank = header.bank,
+                               .code = o.code,
+                               .text = o.text,
+                               .origin = "B"});
+        writer.BoletoSituation(
+            b.branch, b.number,
+            s.situation.empty() ? svc::db::Param(nullptr) : svc::db::Param(s.situation));
 
         if (!s.Settles()) continue;
-        writer.Settlement({branch, NumberText(nextSettlement++), b.branch, b.number, company,
-                           SettlementTypeOf(b, parameters), s.paymentDate, h.stamp,
-                           SettledAmount(s), s.surcharge, s.discount, s.notaryFee, b.account,
-                           returnNumber, caller.operatorCode, history});
+        writer.Settlement({.settlementBranch = branch,
+                           .settlementNumber = NumberText(nextSettlement++),
+                           .branch = b.branch,
+                           .boleto = b.number,
+                           .company = company,
+                           .settlementType = SettlementTypeOf(b, parameters),
+                           .settlementDate = s.paymentDate,
+                           .entryStamp = h.stamp,
+                           .amount = SettledAmount(s),
+                           .surcharge = s.surcharge,
+                           .discount = s.discount,
+                           .notaryFee = s.notaryFee,
+                           .account = b.account,
+                           .returnNumber = number,
+                           .operatorCode = caller.operatorCode,
+                           .history = history});
         for (const Adjustment& a : AdjustmentsOf(s, parameters))
-            writer.Adjustment({b.branch, b.number, a.type, a.amount, s.paymentDate, returnCompany,
-                               returnNumber, history});
+            writer.Adjustment({.branch = b.branch,
+                               .boleto = b.number,
+                               .adjustmentType = a.type,
+                               .amount = a.amount,
+                               .date = s.paymentDate,
+                               .company = company,
+                               .returnNumber = number,
+                               .history = history});
     }
+    // The return keeps the notary records of the company's boletos. A notary line is no
+    // boleto line of its own, so its boleto is often in no other line of the file.
+    std::vector<BoletoKey> notaryOnly;
+    std::set<std::string> asked, companyBoletos;
+    for (const NotaryRecord& r : notary)
+        if (!writer.HasBoleto(r.branch, r.number) && asked.insert(r.branch + '|' + r.number).second)
+            notaryOnly.push_back({r.branch, r.number});
+    for (const Boleto& b : store.BoletosByKey(notaryOnly, false))
+        if (b.company == company) companyBoletos.insert(b.branch + '|' + b.number);
     std::int64_t sequence = 0;
     for (const NotaryRecord& r : notary) {
-        // The return keeps the notary records of its own boletos.
-        if (!writer.HasBoleto(r.branch, r.number)) continue;
-        writer.Notary({returnCompany, returnNumber, ++sequence, r.branch, r.number,
-                       TextOrNull(r.reason, 2), TextOrNull(r.movement, 2),
-                       TextOrNull(r.situation, 2), TextOrNull(r.ourNumber, 10), r.surcharge,
-                       r.discountT, r.discountU});
+        if (!writer.HasBoleto(r.branch, r.number) &&
+            !companyBoletos.count(r.branch + '|' + r.number))
+            continue;
+        writer.Notary({.company = company,
+                       .returnNumber = number,
+                       .sequence = ++sequence,
+                       .branch = r.branch,
+                       .boleto = r.number,
+                       .reason = r.reason,
+                       .movement = r.movement,
+                       .situation = r.situation,
+                       .ourNumber = r.ourNumber,
+                       .surcharge = r.surcharge,
+                       .discountT = r.discountT,
+                       .discountU = r.discountU});
     }
     writer.Finish();
     tx.Commit();

@@ -10,18 +10,62 @@ using svc::db::Dialect;
 
 namespace {
 
-// The boleto's columns, whether it is settled and the types of its adjustments (one text,
-// comma-separated).
+// What a boleto read takes, each column beside the member it fills.
+struct BoletoColumn {
+    const char* select;
+    void (*read)(Boleto& b, const svc::db::Statement& row, int column);
+};
+
+std::vector<std::string> SplitTypes(const std::string& types) {
+    std::vector<std::string> out;
+    for (std::size_t start = 0; start <= types.size();) {
+        std::size_t end = types.find(',', start);
+        if (end == std::string::npos) end = types.size();
+        out.push_back(types.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+using Row = const svc::db::Statement;
+const BoletoColumn kBoletoColumns[] = {
+    {"b.CDFILIAL", [](Boleto& b, Row& r, int i) { b.branch = r.Text(i); }},
+    {"b.NRLANBOLREC", [](Boleto& b, Row& r, int i) { b.number = r.Text(i); }},
+    {"b.CDEMPRESA", [](Boleto& b, Row& r, int i) { b.company = r.Text(i); }},
+    {"b.CDCLIENTE", [](Boleto& b, Row& r, int i) { b.customer = r.Text(i); }},
+    {"c.NMRAZSOCCLIE", [](Boleto& b, Row& r, int i) { b.customerName = r.Text(i); }},
+    {"b.CDNOSNUMREC", [](Boleto& b, Row& r, int i) { b.ourNumber = r.Text(i); }},
+    {"b.VRFINALBREC", [](Boleto& b, Row& r, int i) { b.value = r.Int(i); }},
+    {"b.CDREDUCONT", [](Boleto& b, Row& r, int i) { b.account = r.Text(i); }},
+    {"b.CDTPBAIXAREC", [](Boleto& b, Row& r, int i) { b.settlementType = r.Text(i); }},
+    {"b.IDSITUCNABR", [](Boleto& b, Row& r, int i) { b.situation = r.Text(i); }},
+    {"b.NRCNABREC", [](Boleto& b, Row& r, int i) { b.returnNumber = r.Text(i); }},
+    {"b.NRREMCNABREC", [](Boleto& b, Row& r, int i) { b.sentWithRemittance = !r.IsNull(i); }},
+    {"b.IDBOLETODESC", [](Boleto& b, Row& r, int i) { b.discounted = r.Text(i) == "S"; }},
+    {"b.CDCARTCOBBOL", [](Boleto& b, Row& r, int i) { b.portfolio = r.Text(i); }},
+    {"b.IDCARTCOBREC", [](Boleto& b, Row& r, int i) { b.portfolioKind = r.Text(i); }},
+    {"b.CDDIAPROTBOL", [](Boleto& b, Row& r, int i) { b.protestDays = r.Text(i); }},
+    {"CASE WHEN EXISTS (SELECT 1 FROM BAIXAREC x WHERE x.CDFILIAL = b.CDFILIAL AND "
+     "x.NRLANBOLREC = b.NRLANBOLREC) THEN 1 ELSE 0 END",
+     [](Boleto& b, Row& r, int i) { b.settled = r.Int(i) != 0; }},
+    // The types of its adjustments, one text separated by commas ("{AGG}": the dialect's).
+    {"(SELECT {AGG} FROM AJUSBOLREC a WHERE a.CDFILIAL = b.CDFILIAL AND a.NRLANBOLREC = "
+     "b.NRLANBOLREC)",
+     [](Boleto& b, Row& r, int i) {
+         if (!r.IsNull(i)) b.adjustmentTypes = SplitTypes(r.Text(i));
+     }},
+};
+
 std::string BoletoColumns(Dialect dialect) {
-    return std::string(
-               "b.CDFILIAL, b.NRLANBOLREC, b.CDEMPRESA, b.CDCLIENTE, c.NMRAZSOCCLIE, "
-               "b.CDNOSNUMREC, b.VRFINALBREC, b.CDREDUCONT, b.CDTPBAIXAREC, b.IDSITUCNABR, "
-               "b.NRCNABREC, b.NRREMCNABREC, b.IDBOLETODESC, b.CDCARTCOBBOL, b.IDCARTCOBREC, "
-               "b.CDDIAPROTBOL, CASE WHEN EXISTS (SELECT 1 FROM BAIXAREC x WHERE x.CDFILIAL = "
-               "b.CDFILIAL AND x.NRLANBOLREC = b.NRLANBOLREC) THEN 1 ELSE 0 END, (SELECT ") +
-           (dialect == Dialect::PostgreSQL ? "string_agg(a.CDTPAJUSREC, ',')"
-                                           : "group_concat(a.CDTPAJUSREC, ',')") +
-           " FROM AJUSBOLREC a WHERE a.CDFILIAL = b.CDFILIAL AND a.NRLANBOLREC = b.NRLANBOLREC)";
+    std::string out;
+    for (const BoletoColumn& c : kBoletoColumns) {
+        if (!out.empty()) out += ", ";
+        out += c.select;
+    }
+    const std::string agg = dialect == Dialect::PostgreSQL ? "string_agg(a.CDTPAJUSREC, ',')"
+                                                           : "group_concat(a.CDTPAJUSREC, ',')";
+    out.replace(out.find("{AGG}"), 5, agg);
+    return out;
 }
 
 std::string Lock(Dialect dialect, bool lock) {
@@ -33,34 +77,9 @@ std::string Lock(Dialect dialect, bool lock) {
 std::vector<Boleto> ReceivablesStore::ReadBoletos(svc::db::Statement& statement) {
     std::vector<Boleto> boletos;
     while (statement.Step()) {
-        Boleto b;
-        b.branch = statement.Text(0);
-        b.number = statement.Text(1);
-        b.company = statement.Text(2);
-        b.customer = statement.Text(3);
-        b.customerName = statement.Text(4);
-        b.ourNumber = statement.Text(5);
-        b.value = statement.Int(6);
-        b.account = statement.Text(7);
-        b.settlementType = statement.Text(8);
-        b.situation = statement.Text(9);
-        b.returnNumber = statement.Text(10);
-        b.sentWithRemittance = !statement.IsNull(11);
-        b.discounted = statement.Text(12) == "S";
-        b.portfolio = statement.Text(13);
-        b.portfolioKind = statement.Text(14);
-        b.protestDays = statement.Text(15);
-        b.settled = statement.Int(16) != 0;
-        if (!statement.IsNull(17)) {
-            const std::string types = statement.Text(17);
-            for (std::size_t start = 0; start <= types.size();) {
-                std::size_t end = types.find(',', start);
-                if (end == std::string::npos) end = types.size();
-                b.adjustmentTypes.push_back(types.substr(start, end - start));
-                start = end + 1;
-            }
-        }
-        boletos.push_back(std::move(b));
+        Boleto& b = boletos.emplace_back();
+        int column = 0;
+        for (const BoletoColumn& c : kBoletoColumns) c.read(b, statement, column++);
     }
     return boletos;
 }

@@ -16,7 +16,8 @@ template <class Body>
 nlohmann::json Run(ConnectionPool& pool, rpc::CallContext& call, Body&& body) {
     ConnectionPool::Lease db = pool.Acquire();
     Caller caller{call.Operator(),
-                  [&call](const std::string& company) { call.RequireCompany(company); }};
+                  [&call](const std::string& company) { call.RequireCompany(company); },
+                  call.Memo()};
     try {
         return body(*db, caller);
     } catch (const BadArgument& e) {

@@ -70,6 +70,8 @@ ReturnCheck::ReturnCheck(ReceivablesStore& store, const std::string& company,
     const OccurrenceBook book = store.OccurrencesOf(bank_.LayoutCode());
     match_.emplace(store, company, defaultBranch, staged, lock);
 
+    const bool adjustmentTypesSet =
+        !context_.parameters.surchargeType.empty() && !context_.parameters.discountType.empty();
     // A boleto settled by a line of this return is closed for the lines after it.
     std::unordered_set<const Boleto*> settledHere;
     checked_.resize(staged.size());
@@ -82,6 +84,12 @@ ReturnCheck::ReturnCheck(ReceivablesStore& store, const std::string& company,
                 DescribeOccurrence(entry, s.movement, bank_.LayoutCode(), book, catalogue));
         if (importedAs_) {
             c.findings.push_back({kAlreadyImportedKey, {*importedAs_}});
+            continue;
+        }
+        // The client checks the parameters it was given before it reads; the return's own
+        // company's decide.
+        if (!adjustmentTypesSet) {
+            c.findings.push_back({"TpAj_Inf", {}});
             continue;
         }
         if (c.boleto && settledHere.count(c.boleto)) {

@@ -50,6 +50,7 @@ nlohmann::json GetCNABRec(svc::db::Connection& db, const Caller& caller,
                           const ReturnFilter& filter) {
     const std::string company = NormalizeCode(filter.company, 2);
     caller.requireCompany(company);
+    caller.WorksFor(company);
     Query query(db.GetDialect());
     std::string where;
     query.Where(where, "r.CDEMPRESA = ?", company);
@@ -91,8 +92,10 @@ nlohmann::json GetCNABRec(svc::db::Connection& db, const Caller& caller,
             boletos + ")";
 
     auto rows = db.Prepare(
-        "SELECT r.DTCNABREC, o.NMOPERADOR, r.DSARQCNABREC, r.CDEMPRESA, r.NRCNABREC, "
-        "r.IDTIPCNABREC, r.CDOPERADOR, r.CDBANCO, k.NMBANCO, k.CDBANCCNAB, a.CDPICTCONT "
+        "SELECT r.DTCNABREC AS DTCNABREC, o.NMOPERADOR AS NMOPERADOR, "
+        "r.DSARQCNABREC AS DSARQCNABREC, r.CDEMPRESA AS CDEMPRESA, r.NRCNABREC AS NRCNABREC, "
+        "r.IDTIPCNABREC AS IDTIPCNABREC, r.CDOPERADOR AS CDOPERADOR, r.CDBANCO AS CDBANCO, "
+        "k.NMBANCO AS NMBANCO, k.CDBANCCNAB AS CDBANCCNAB, a.CDPICTCONT AS CDPICTCONT "
         "FROM CNABREC r JOIN OPERADOR o ON o.CDOPERADOR = r.CDOPERADOR "
         "JOIN BANCO k ON k.CDBANCO = r.CDBANCO "
         "LEFT JOIN CONTCORR a ON a.CDREDUCONT = r.CDREDUCONT WHERE " +
@@ -101,12 +104,7 @@ nlohmann::json GetCNABRec(svc::db::Connection& db, const Caller& caller,
 
     svc::TClientDataSet table("cdsCnabRec");
     DefineCnabRec(table);
-    while (rows->Step()) {
-        table.Append();
-        SetDate(table.Fields(0), *rows, 0);
-        for (int i = 1; i < 11; ++i) SetText(table.Fields(i), *rows, i);
-        table.Post();
-    }
+    AppendRows(*rows, table);
     return table.ToPacket();
 }
 

@@ -34,79 +34,6 @@ std::string NumberText(std::int64_t number) {
 
 namespace {
 
-struct Column {
-    const char* name;
-    const char* type;  // PostgreSQL's, for its JSON rows
-};
-
-struct Table {
-    const char* name;
-    std::vector<Column> columns;
-};
-
-const Table kLines{
-    "CNABRECBOL",
-    {{"CDEMPRESA", "text"},      {"NRCNABREC", "text"},    {"CDLINHA", "text"},
-     {"CDFILIAL", "text"},       {"NRLANBOLREC", "text"},  {"NOSSONUMERO", "text"},
-     {"CDBANCO", "text"},        {"CDAGENCIA", "text"},    {"CDCONTA", "text"},
-     {"IDMOVIMENTO", "text"},    {"MTOCORRENCIA", "text"}, {"OCORRENCIA", "text"},
-     {"PSOCORR", "text"},        {"IDSITUCNABR", "text"},  {"SITUACAO", "text"},
-     {"DTOCORRENCIA", "date"},   {"DTVENCIMENTO", "date"}, {"DTPAGAMENTO", "date"},
-     {"VRNOMINAL", "bigint"},    {"VRPAGO", "bigint"},     {"VRACRESCIMO", "bigint"},
-     {"VRDESCONTO", "bigint"},   {"VRTXCART", "bigint"},   {"VRDBDUPLICATA", "bigint"},
-     {"VRAJDESCDUPL", "bigint"}, {"CDCARTEIRA", "text"},   {"IDCREDBANC", "text"},
-     {"IDNOVACART", "text"},     {"IDPROTESTREC", "text"}}};
-const Table kOccurrences{"ERRCNABBOLR",
-                         {{"CDEMPRESA", "text"},
-                          {"NRCNABREC", "text"},
-                          {"CDLINHA", "text"},
-                          {"NRSEQERRO", "bigint"},
-                          {"CDFILIAL", "text"},
-                          {"NRLANBOLREC", "text"},
-                          {"CDBANCO", "text"},
-                          {"CDERCNABBOLR", "text"},
-                          {"DSERRCNABR", "text"},
-                          {"ORIGEM", "text"}}};
-const Table kSettlements{"BAIXAREC",
-                         {{"CDFILIBAIREC", "text"},
-                          {"NRBAIXAREC", "text"},
-                          {"CDFILIAL", "text"},
-                          {"NRLANBOLREC", "text"},
-                          {"CDEMPRESA", "text"},
-                          {"CDTPBAIXAREC", "text"},
-                          {"DTBAIXAREC", "date"},
-                          {"DTLANCAMENTO", "timestamp"},
-                          {"VRBAIXAREC", "bigint"},
-                          {"VRACRESCIMO", "bigint"},
-                          {"VRDESCONTO", "bigint"},
-                          {"VRTXCART", "bigint"},
-                          {"CDREDUCONT", "text"},
-                          {"NRCNABREC", "text"},
-                          {"CDOPERADOR", "text"},
-                          {"DSOBSBAIXA", "text"}}};
-const Table kAdjustments{"AJUSBOLREC",
-                         {{"CDFILIAL", "text"},
-                          {"NRLANBOLREC", "text"},
-                          {"CDTPAJUSREC", "text"},
-                          {"VRAJUSREC", "bigint"},
-                          {"DTAJUSREC", "date"},
-                          {"CDEMPRESA", "text"},
-                          {"NRCNABREC", "text"},
-                          {"DSOBSAJUS", "text"}}};
-const Table kNotary{"BOLCARTORIO",
-                    {{"CDEMPRESA", "text"},
-                     {"NRCNABREC", "text"},
-                     {"NRSEQCART", "bigint"},
-                     {"CDFILIAL", "text"},
-                     {"NRLANBOLREC", "text"},
-                     {"MTOCORRENCIA", "text"},
-                     {"IDMOVIMENTO", "text"},
-                     {"IDSITUCNABR", "text"},
-                     {"CDNOSSONUM", "text"},
-                     {"VRACRESCIMO", "bigint"},
-                     {"VRDESCONTOT", "bigint"},
-                     {"VRDESCONTOU", "bigint"}}};
-
 std::string Lower(const char* name) {
     std::string text(name);
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -123,34 +50,33 @@ void AppendJsonValue(std::string& out, const Param& value) {
 }
 
 // PostgreSQL's view of a JSON parameter as rows of the table's columns.
-std::string RecordSource(const Table& table) {
+template <class Row>
+std::string RecordSource(const Table<Row>& table) {
     std::string out = "json_to_recordset($1::json) AS j(";
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         if (i) out += ", ";
-        out += Lower(table.columns[i].name) + " " + table.columns[i].type;
+        out += Lower(table.columns[i].name) + " " + table.columns[i].sqlType;
     }
     return out + ")";
 }
 
 }  // namespace
 
+template <class Row>
 class TableWriter {
   public:
-    TableWriter(svc::db::Connection& db, const Table& table)
+    TableWriter(svc::db::Connection& db, const Table<Row>& table)
         : db_(db), table_(table), pg_(db.GetDialect() == Dialect::PostgreSQL) {
-        for (const Column& c : table_.columns) keys_.push_back("\"" + Lower(c.name) + "\":");
+        for (const Column<Row>& c : table_.columns) keys_.push_back("\"" + Lower(c.name) + "\":");
     }
 
-    void Add(std::initializer_list<Param> values) {
-        if (values.size() != table_.columns.size())
-            throw std::logic_error(std::string("wrong row width for ") + table_.name);
+    void Add(const Row& row) {
         if (pg_) {
             json_ += json_.empty() ? "[{" : ",{";
-            std::size_t i = 0;
-            for (const Param& value : values) {
+            for (std::size_t i = 0; i < table_.columns.size(); ++i) {
                 if (i) json_ += ',';
-                json_ += keys_[i++];
-                AppendJsonValue(json_, value);
+                json_ += keys_[i];
+                AppendJsonValue(json_, table_.columns[i].Value(row));
             }
             json_ += '}';
             return;
@@ -158,10 +84,10 @@ class TableWriter {
         if (!statement_) statement_ = db_.Prepare(Insert() + "VALUES (" + Placeholders() + ")");
         // Cleared bindings are nulls: only the values need binding.
         statement_->ClearBindings();
-        int index = 0;
-        for (const Param& value : values) {
-            ++index;
-            if (!std::holds_alternative<std::nullptr_t>(value)) statement_->Bind(index, value);
+        for (std::size_t i = 0; i < table_.columns.size(); ++i) {
+            const Param value = table_.columns[i].Value(row);
+            if (!std::holds_alternative<std::nullptr_t>(value))
+                statement_->Bind(static_cast<int>(i) + 1, value);
         }
         statement_->Run();
     }
@@ -193,7 +119,7 @@ class TableWriter {
     }
 
     svc::db::Connection& db_;
-    const Table& table_;
+    const Table<Row>& table_;
     bool pg_;
     std::vector<std::string> keys_;
     std::string json_;
@@ -203,35 +129,32 @@ class TableWriter {
 ImportWriter::ImportWriter(svc::db::Connection& db, const ReturnRow& h)
     : db_(db),
       number_(h.number),
-      lines_(std::make_unique<TableWriter>(db, kLines)),
-      occurrences_(std::make_unique<TableWriter>(db, kOccurrences)),
-      settlements_(std::make_unique<TableWriter>(db, kSettlements)),
-      adjustments_(std::make_unique<TableWriter>(db, kAdjustments)),
-      notary_(std::make_unique<TableWriter>(db, kNotary)) {
-    db.Execute(
-        "INSERT INTO CNABREC (NRCNABREC, CDEMPRESA, CDFILIAL, DTCNABREC, CDOPERADOR, "
-        "DSARQCNABREC, CDBANCO, IDTIPCNABREC, CDREDUCONT, HSARQCNABREC) VALUES ($1, $2, $3, "
-        "$4, $5, $6, $7, $8, $9, $10)",
-        {h.number, h.company, h.branch, h.stamp, h.operatorCode, h.file, h.bank, h.kind,
-         h.account.empty() ? Param(nullptr) : Param(h.account), h.contentHash});
+      lines_(std::make_unique<TableWriter<ReturnLineRow>>(db, kReturnLineTable)),
+      occurrences_(std::make_unique<TableWriter<OccurrenceRow>>(db, kOccurrenceTable)),
+      settlements_(std::make_unique<TableWriter<SettlementRow>>(db, kSettlementTable)),
+      adjustments_(std::make_unique<TableWriter<AdjustmentRow>>(db, kAdjustmentTable)),
+      notary_(std::make_unique<TableWriter<NotaryRow>>(db, kNotaryTable)) {
+    TableWriter<ReturnRow> header(db, kReturnTable);
+    header.Add(h);
+    header.Finish();
 }
 
 ImportWriter::~ImportWriter() = default;
 
-void ImportWriter::Line(std::initializer_list<Param> values) {
-    lines_->Add(values);
+void ImportWriter::Line(const ReturnLineRow& row) {
+    lines_->Add(row);
 }
-void ImportWriter::Occurrence(std::initializer_list<Param> values) {
-    occurrences_->Add(values);
+void ImportWriter::Occurrence(const OccurrenceRow& row) {
+    occurrences_->Add(row);
 }
-void ImportWriter::Settlement(std::initializer_list<Param> values) {
-    settlements_->Add(values);
+void ImportWriter::Settlement(const SettlementRow& row) {
+    settlements_->Add(row);
 }
-void ImportWriter::Adjustment(std::initializer_list<Param> values) {
-    adjustments_->Add(values);
+void ImportWriter::Adjustment(const AdjustmentRow& row) {
+    adjustments_->Add(row);
 }
-void ImportWriter::Notary(std::initializer_list<Param> values) {
-    notary_->Add(values);
+void ImportWriter::Notary(const NotaryRow& row) {
+    notary_->Add(row);
 }
 
 void ImportWriter::BoletoSituation(const std::string& branch, const std::string& number,

@@ -5,12 +5,12 @@
 // Finish, which spares a round trip per row.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "server/methods/import_rows.h"
 #include "services/db/database.h"
 
 namespace retorno_server::methods {
@@ -21,16 +21,8 @@ std::int64_t TakeNumbers(svc::db::Connection& db, const std::string& counter, st
 // A number as the tables keep it: 10 digits.
 std::string NumberText(std::int64_t number);
 
-struct ReturnRow {
-    std::string number, company, branch;
-    std::string stamp;  // "YYYY-MM-DD HH:MM:SS"
-    std::string operatorCode, file, bank;
-    std::string kind;     // IDTIPCNABREC
-    std::string account;  // CDREDUCONT, empty: none
-    std::string contentHash;
-};
-
-// The rows of one table, in the order of its columns (return_writer.cpp names them).
+// The rows of one table, through its columns (import_rows.h).
+template <class Row>
 class TableWriter;
 
 class ImportWriter {
@@ -39,13 +31,11 @@ class ImportWriter {
     ImportWriter(svc::db::Connection& db, const ReturnRow& header);
     ~ImportWriter();
 
-    // Values in the order of the table's columns: texts already cut to their columns,
-    // amounts in cents, dates "YYYY-MM-DD", a date-time "YYYY-MM-DD HH:MM:SS".
-    void Line(std::initializer_list<svc::db::Param> values);        // CNABRECBOL
-    void Occurrence(std::initializer_list<svc::db::Param> values);  // ERRCNABBOLR
-    void Settlement(std::initializer_list<svc::db::Param> values);  // BAIXAREC
-    void Adjustment(std::initializer_list<svc::db::Param> values);  // AJUSBOLREC
-    void Notary(std::initializer_list<svc::db::Param> values);      // BOLCARTORIO
+    void Line(const ReturnLineRow& row);
+    void Occurrence(const OccurrenceRow& row);
+    void Settlement(const SettlementRow& row);
+    void Adjustment(const AdjustmentRow& row);
+    void Notary(const NotaryRow& row);
     // The boleto joins the return; its situation becomes the last one given (a null one
     // keeps what it had).
     void BoletoSituation(const std::string& branch, const std::string& number,
@@ -58,7 +48,11 @@ class ImportWriter {
   private:
     svc::db::Connection& db_;
     std::string number_;
-    std::unique_ptr<TableWriter> lines_, occurrences_, settlements_, adjustments_, notary_;
+    std::unique_ptr<TableWriter<ReturnLineRow>> lines_;
+    std::unique_ptr<TableWriter<OccurrenceRow>> occurrences_;
+    std::unique_ptr<TableWriter<SettlementRow>> settlements_;
+    std::unique_ptr<TableWriter<AdjustmentRow>> adjustments_;
+    std::unique_ptr<TableWriter<NotaryRow>> notary_;
     std::vector<std::vector<svc::db::Param>> boletos_;
     std::unordered_map<std::string, std::size_t> boletoIndex_;
 };

@@ -10,16 +10,35 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "server/rpc/session_memo.h"
 #include "services/data/dataset.h"
 #include "services/db/database.h"
 
 namespace retorno_server::methods {
 
-// Who calls: the operator of the session, and the check of the operator's access to a
-// company (it throws when the operator may not work for it).
+// Who calls: the operator of the session, the check of the operator's access to a
+// company (it throws when the operator may not work for it), and what the session noted
+// in its earlier calls (none for a caller without a session).
 struct Caller {
     std::string operatorCode;
     std::function<void(const std::string& company)> requireCompany;
+    rpc::SessionMemo* memo = nullptr;
+
+    // The company the operator works on: the last one a call named ("" before any).
+    void WorksFor(const std::string& company) const {
+        if (memo) memo->Note("company", company);
+    }
+    std::string WorkingCompany() const { return memo ? memo->Recall("company") : std::string(); }
+    // The return whose boletos the screen shows: the last one listed for the company.
+    void Shows(const std::string& company, const std::string& returnNumber) const {
+        if (memo) memo->Note("boletos", company + '|' + returnNumber);
+    }
+    std::optional<std::string> ShownReturn(const std::string& company) const {
+        const std::string shown = memo ? memo->Recall("boletos") : std::string();
+        if (shown.size() <= company.size() || shown.compare(0, company.size() + 1, company + '|'))
+            return std::nullopt;
+        return shown.substr(company.size() + 1);
+    }
 };
 
 nlohmann::json GetParametros(svc::db::Connection& db, const Caller& caller);

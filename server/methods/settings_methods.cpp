@@ -7,15 +7,19 @@
 
 namespace retorno_server::methods {
 
-// The call has no company: the parameters are those of the company of the operator's own
-// branch (else of the first company the operator may work for). Validation and import use
-// the parameters of the return's own company.
+// The call names no company: the parameters are those of the company the operator works
+// on, the last one the session's calls named (the screen's company, and the import's);
+// before any, of the company of the operator's own branch, else of the first company the
+// operator may work for. Validation and import check the return's own company's.
 nlohmann::json GetParametros(svc::db::Connection& db, const Caller& caller) {
-    std::optional<std::string> company = db.QueryText(
-        "SELECT f.CDEMPRESA FROM OPERADOR o JOIN FILIAL f ON f.CDFILIAL = o.CDFILIAL "
-        "JOIN OPEREMPR a ON a.CDOPERADOR = o.CDOPERADOR AND a.CDEMPRESA = f.CDEMPRESA "
-        "WHERE o.CDOPERADOR = $1",
-        {caller.operatorCode});
+    std::optional<std::string> company;
+    if (std::string working = caller.WorkingCompany(); !working.empty()) company = working;
+    if (!company)
+        company = db.QueryText(
+            "SELECT f.CDEMPRESA FROM OPERADOR o JOIN FILIAL f ON f.CDFILIAL = o.CDFILIAL "
+            "JOIN OPEREMPR a ON a.CDOPERADOR = o.CDOPERADOR AND a.CDEMPRESA = f.CDEMPRESA "
+            "WHERE o.CDOPERADOR = $1",
+            {caller.operatorCode});
     if (!company)
         company = db.QueryText("SELECT MIN(CDEMPRESA) FROM OPEREMPR WHERE CDOPERADOR = $1",
                                {caller.operatorCode});
@@ -27,11 +31,7 @@ nlohmann::json GetParametros(svc::db::Connection& db, const Caller& caller) {
         "SELECT CDAJACREREC, CDAJDESCREC, CDTPBXRBDES, CDAJDESCBDES, CDTPDEBIBDES, "
         "CDAJTXCARTCNAB FROM PARAMREC WHERE CDEMPRESA = $1");
     row->Bind(1, *company);
-    if (row->Step()) {
-        table.Append();
-        for (int i = 0; i < 6; ++i) SetText(table.Fields(i), *row, i);
-        table.Post();
-    }
+    AppendRows(*row, table);
     return table.ToPacket();
 }
 
@@ -39,16 +39,13 @@ nlohmann::json GetEmprBanc(svc::db::Connection& db, const Caller& caller,
                            const std::string& companyCode, const std::string& bankCode) {
     const std::string company = NormalizeCode(companyCode, 2);
     caller.requireCompany(company);
+    caller.WorksFor(company);
     svc::TClientDataSet table("cdsEmprBanc");
     DefineEmprBanc(table);
     auto row =
         db.Prepare("SELECT IDPADRCNABREC FROM EMPRBANC WHERE CDEMPRESA = $1 AND CDBANCO = $2");
     row->BindAll({company, NormalizeCode(bankCode, 3)});
-    if (row->Step()) {
-        table.Append();
-        SetText(table.Fields(0), *row, 0);
-        table.Post();
-    }
+    AppendRows(*row, table);
     return table.ToPacket();
 }
 

@@ -15,6 +15,7 @@ nlohmann::json ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
     const std::string bank = NormalizeCode(bankCode, 3);
     const std::string branch = NormalizeCode(branchCode, 4);
     caller.requireCompany(company);
+    caller.WorksFor(company);
     const Catalogue catalogue = Catalogue::FromPacket(messages);
     CheckOccurrencePacket(ocorrencia);
     StagingTable staging(retorno);

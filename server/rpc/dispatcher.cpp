@@ -97,6 +97,13 @@ nlohmann::json Dispatcher::Login(const std::string& method, nlohmann::json& para
     return context.ToJson();
 }
 
+std::shared_ptr<SessionMemo> Dispatcher::LocalMemo(const std::string& operatorCode) {
+    std::lock_guard lock(localMutex_);
+    std::shared_ptr<SessionMemo>& memo = localMemos_[operatorCode];
+    if (!memo) memo = std::make_shared<SessionMemo>();
+    return memo;
+}
+
 nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
     auto started = std::chrono::steady_clock::now();
     nlohmann::json id = nullptr;
@@ -145,7 +152,10 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
             return finish(Success(id, Value(std::move(context))));
         }
 
-        if (!caller.local) {
+        std::shared_ptr<SessionMemo> memo;
+        if (caller.local) {
+            memo = LocalMemo(who);
+        } else {
             if (caller.token.empty())
                 throw MethodError(NoSession, "Sessão não iniciada: entre no sistema.");
             SessionTable::Lookup session = sessions_.Use(caller.token);
@@ -154,6 +164,7 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
             if (session.status != SessionTable::Status::Valid)
                 throw MethodError(NoSession, "Sessão inválida: entre no sistema novamente.");
             who = session.context->OperatorCode;
+            memo = session.memo;
         }
 
         const MethodSpec* spec = methods_.Find(method);
@@ -161,7 +172,7 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
         if (auto why = MethodRegistry::CheckParams(*spec, params))
             throw MethodError(InvalidParams, *why);
 
-        CallContext context(method, who, spec->params, std::move(params), &directory_);
+        CallContext context(method, who, spec->params, std::move(params), &directory_, memo.get());
         nlohmann::json value = spec->handler(context);
         nlohmann::json result = Value(std::move(value));
         if (context.HasByRef()) result["byref"] = context.ByRefResult();

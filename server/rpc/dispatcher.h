@@ -6,6 +6,8 @@
 // call without one would lose its failure. Batches are refused.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -39,12 +41,16 @@ class Dispatcher {
     struct Caller;
     nlohmann::json Run(nlohmann::json request, const Caller& caller);
     nlohmann::json Login(const std::string& method, nlohmann::json& params, std::string& who);
+    // In-process callers have no session: each operator's calls share one memo.
+    std::shared_ptr<SessionMemo> LocalMemo(const std::string& operatorCode);
 
     const MethodRegistry& methods_;
     OperatorDirectory& directory_;
     SessionTable& sessions_;
     CallLog& log_;
     std::string objectName_;
+    std::mutex localMutex_;
+    std::map<std::string, std::shared_ptr<SessionMemo>> localMemos_;
     std::once_flag dummyOnce_;
     std::string dummyHash_;  // verified against for unknown operators, so both take as long
 };

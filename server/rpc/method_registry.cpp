@@ -82,14 +82,15 @@ std::optional<std::string> MethodRegistry::CheckParams(const MethodSpec& spec,
 
 CallContext::CallContext(std::string method, std::string operatorCode,
                          const std::vector<ParamKind>& kinds, nlohmann::json params,
-                         OperatorDirectory* directory)
+                         OperatorDirectory* directory, SessionMemo* memo)
     : method_(std::move(method)),
       operator_(std::move(operatorCode)),
       kinds_(kinds),
       params_(params.is_array() ? std::move(params) : nlohmann::json::array()),
       refs_(kinds.size()),
       dates_(kinds.size()),
-      directory_(directory) {
+      directory_(directory),
+      memo_(memo) {
     for (size_t i = 0; i < kinds_.size() && i < params_.size(); ++i) {
         const auto& v = params_[i];
         if (kinds_[i] == ParamKind::TextRef && v.is_string()) refs_[i] = v.get<std::string>();

@@ -34,12 +34,13 @@ class MethodError : public std::runtime_error {
 };
 
 class OperatorDirectory;
+class SessionMemo;
 
 // One call as a method sees it: its checked arguments and the caller.
 class CallContext {
   public:
     CallContext(std::string method, std::string operatorCode, const std::vector<ParamKind>& kinds,
-                nlohmann::json params, OperatorDirectory* directory);
+                nlohmann::json params, OperatorDirectory* directory, SessionMemo* memo = nullptr);
 
     const std::string& Method() const { return method_; }
     // The logged-in operator (from the session, or the local caller), never an argument.
@@ -53,6 +54,8 @@ class CallContext {
 
     // Throws MethodError (RpcError::AccessDenied) unless the operator may work for company.
     void RequireCompany(const std::string& company) const;
+    // What the caller's session noted in its earlier calls; null without a session.
+    SessionMemo* Memo() const { return memo_; }
 
     // The by-reference arguments as they go back: {"<index>": text}.
     nlohmann::json ByRefResult() const;
@@ -67,6 +70,7 @@ class CallContext {
     std::vector<std::string> refs_;  // by index; only TextRef slots are used
     std::vector<std::optional<svc::TDateTime>> dates_;
     OperatorDirectory* directory_;
+    SessionMemo* memo_;
 };
 
 using MethodHandler = std::function<nlohmann::json(CallContext&)>;

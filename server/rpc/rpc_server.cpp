@@ -1,8 +1,11 @@
 #include "server/rpc/rpc_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -71,6 +74,13 @@ int RpcServer::Start() {
     http.set_payload_max_length(options_.maxRequestBytes);
     http.set_keep_alive_max_count(100000);
     http.set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, under which a second server binds the
+    // port of a running one and the two share its calls (and sessions fail half the
+    // time). SO_REUSEADDR alone still lets a restart bind at once.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http.Post(
         std::string(svc::kRpcPath), [this](const httplib::Request& req, httplib::Response& res) {
             res.set_content(dispatcher_.HandleBody(req.body, BearerToken(req)), "application/json");
@@ -91,14 +101,21 @@ int RpcServer::Start() {
     };
     http.set_error_handler(std::move(onError));
 
+    errno = 0;
     int port =
         options_.port == 0
             ? http.bind_to_any_port(options_.listenAddress)
             : (http.bind_to_port(options_.listenAddress, options_.port) ? options_.port : -1);
     if (port <= 0) {
+        const int error = errno;
         impl_->http.reset();
+        std::string why;
+        if (error == EADDRINUSE)
+            why = ": the port is taken (is another server running there?)";
+        else if (error != 0)
+            why = std::string(": ") + std::strerror(error);
         throw std::runtime_error("cannot listen on " + options_.listenAddress + ":" +
-                                 std::to_string(options_.port));
+                                 std::to_string(options_.port) + why);
     }
     port_ = port;
     thread_ = std::thread([&http] { http.listen_after_bind(); });

@@ -17,21 +17,21 @@ std::string SessionTable::Open(svc::TLoginContext& context) {
         DropExpired(now);
         lastSweep_ = now;
     }
-    sessions_[token] = Entry{context, now};
+    sessions_[token] = Entry{context, now, std::make_shared<SessionMemo>()};
     return token;
 }
 
 SessionTable::Lookup SessionTable::Use(const std::string& token) {
     std::lock_guard lock(mutex_);
     auto it = sessions_.find(token);
-    if (it == sessions_.end()) return {Status::Unknown, std::nullopt};
+    if (it == sessions_.end()) return {Status::Unknown, std::nullopt, nullptr};
     auto now = now_();
     if (now - it->second.lastUse > idle_) {
         sessions_.erase(it);
-        return {Status::Expired, std::nullopt};
+        return {Status::Expired, std::nullopt, nullptr};
     }
     it->second.lastUse = now;
-    return {Status::Valid, it->second.context};
+    return {Status::Valid, it->second.context, it->second.memo};
 }
 
 void SessionTable::Close(const std::string& token) {

@@ -3,11 +3,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "server/rpc/session_memo.h"
 #include "services/net/login_context.h"
 
 namespace retorno_server::rpc {
@@ -26,6 +28,7 @@ class SessionTable {
     struct Lookup {
         Status status;
         std::optional<svc::TLoginContext> context;  // when Valid
+        std::shared_ptr<SessionMemo> memo;          // when Valid
     };
     // Finds a session and counts this as a use of it. An expired one is dropped.
     Lookup Use(const std::string& token);
@@ -36,6 +39,7 @@ class SessionTable {
     struct Entry {
         svc::TLoginContext context;
         Clock::time_point lastUse;
+        std::shared_ptr<SessionMemo> memo = std::make_shared<SessionMemo>();
     };
     void DropExpired(Clock::time_point now);  // with the mutex held
 

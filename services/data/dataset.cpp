@@ -154,6 +154,7 @@ const std::uint8_t* TClientDataSet::Impl::ReadCalcBlock() {
     if (inCalc) return calcBuffer.data();
     if (calcSerial != serial || peekRow >= 0) {
         std::fill(calcBuffer.begin(), calcBuffer.end(), 0);
+        calcTexts.clear();
         if (ds.OnCalcFields && ReadBlock()) {
             inCalc = true;
             try {
@@ -190,6 +191,9 @@ void TClientDataSet::Impl::ClearRows() {
     view.clear();
     viewDirty = false;
     arena.Reset(recordSize);
+    // No cell may point into the store once it is gone.
+    std::fill(buffer.begin(), buffer.end(), 0);
+    texts.clear();
     curRow = curPos = -1;
     eof = bof = true;
     Touch();

@@ -36,9 +36,9 @@ class TClientDataSet;
 class TDataSource;
 
 namespace detail {
-// Where a field lives in a record block. Texts: a length (1 byte for sizes up to 255,
-// else 2) followed by up to size bytes; length 0 is null. Numbers and dates: 8 bytes
-// with a presence bit in the block's leading bitmap.
+// Where a field lives in a record block. Texts: a length in bytes (1 to 3 bytes) followed
+// by room for size bytes, or a pointer to a longer text of the table; length 0 is null.
+// Numbers and dates: 8 bytes with a presence bit in the block's leading bitmap.
 struct FieldSlot {
     FieldType type = FieldType::String;
     int size = 0;
@@ -84,9 +84,9 @@ class TField {
 
     // Writes need insert or edit state (calculated fields: only inside OnCalcFields);
     // EDatabaseError otherwise. Text fields: empty text leaves the field null; a longer
-    // text is cut to Size() bytes at a character boundary; bytes that are not UTF-8 are
-    // taken as Latin-1 and converted. Numbers and dates given as text are read as
-    // Brazilian text ("1234,56", "15/03/2024 10:00") or ISO dates.
+    // text is cut to Size() characters; bytes that are not UTF-8 are taken as Latin-1 and
+    // converted. Numbers and dates given as text are read as Brazilian text ("1234,56",
+    // "15/03/2024 10:00") or ISO dates.
     void SetString(std::string_view text);
     void SetFloat(double value);  // finite values only
     // Date fields keep the whole day, date-time fields the nearest millisecond;
@@ -134,8 +134,8 @@ class TClientDataSet {
     const std::string& Name() const { return name_; }
 
     // Field definitions; only while inactive. Names are unique, case-insensitive; text
-    // fields need a size of 1..65535 bytes. CreateDataSet opens an empty table (on the
-    // fields defined so far) in browse.
+    // fields need a size of 1..65535 characters. CreateDataSet opens an empty table (on
+    // the fields defined so far) in browse.
     TField& AddField(std::string name, FieldType type, int size = 0, std::string label = {});
     void CreateDataSet();
     bool Active() const { return state_ != DataSetState::Inactive; }

@@ -9,6 +9,7 @@
 #include "services/data/dataset.h"
 #include "services/data/filter.h"
 #include "services/data/record_arena.h"
+#include "services/data/record_cell.h"
 
 namespace svc {
 
@@ -23,6 +24,10 @@ struct TClientDataSet::Impl {
     std::uint32_t calcSize = 1;
     RecordArena arena;
     std::vector<std::uint8_t*> rows;
+    // Texts longer than their cells: of the stored records and the edit buffer, and of
+    // the calculated fields of the record they were computed for.
+    detail::TextStore texts;
+    detail::TextStore calcTexts;
 
     // Edit buffer while inserting or editing; an insert goes to rows[insertAt].
     std::vector<std::uint8_t> buffer;

@@ -105,7 +105,8 @@ void TField::SetString(std::string_view text) {
     }
     if (IsText()) {
         std::string scratch;
-        detail::CellSetText(slot_, b, detail::CutUtf8(detail::AsUtf8(text, scratch), slot_.size));
+        detail::CellSetText(slot_, b, detail::FirstChars(detail::AsUtf8(text, scratch), slot_.size),
+                            slot_.calculated ? m.calcTexts : m.texts);
         m.Written(*this);
         return;
     }

@@ -96,7 +96,8 @@ void PacketLoader::Text(std::string_view text) {
     switch (s.type) {
         case FieldType::String:
         case FieldType::FixedString:
-            detail::CellSetText(s, block_, detail::CutUtf8(detail::AsUtf8(text, scratch_), s.size));
+            detail::CellSetText(s, block_,
+                                detail::FirstChars(detail::AsUtf8(text, scratch_), s.size), texts_);
             break;
         case FieldType::Float:
             WrongKind("text");
@@ -203,6 +204,7 @@ void PacketLoader::Commit() {
     m.calcBuffer.assign(calcSize, 0);
     m.arena = std::move(arena_);
     m.rows = std::move(rows_);
+    m.texts = std::move(texts_);
     m.filter = std::move(filter);
     m.sortField = sortField;
     if (sortField < 0) m.sortName.clear();

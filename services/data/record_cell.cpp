@@ -16,16 +16,19 @@ std::uint32_t LayOut(const std::vector<FieldSlot*>& slots) {
     for (auto* s : slots)
         if (s->type == FieldType::String || s->type == FieldType::FixedString) {
             s->offset = offset;
-            offset += LengthBytes(s->size) + static_cast<std::uint32_t>(s->size);
+            offset += LengthBytes(s->size) + TextRoom(s->size);
         }
     return offset == 0 ? 1 : offset;
 }
 
-std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    std::size_t n = maxBytes;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return text.substr(0, n);
+std::string_view FirstChars(std::string_view text, std::size_t maxChars) {
+    if (text.size() <= maxChars) return text;  // no more bytes, so no more characters
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation
+        if (chars++ == maxChars) return text.substr(0, i);
+    }
+    return text;
 }
 
 bool IsUtf8(std::string_view text) {

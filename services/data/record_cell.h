@@ -1,8 +1,11 @@
 // Reading and writing one field of a record block (internal to the table).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,13 +13,33 @@
 
 namespace svc::detail {
 
+// A text field keeps `size` characters, and in UTF-8 a character takes up to 4 bytes. A
+// cell has room for `size` bytes, which every text of ASCII fits; a longer text goes to the
+// table's store and the cell points to it. The store lives as long as the table's blocks.
+using TextStore = std::deque<std::string>;
+
+// Bytes of a text cell: at least enough for a pointer, or for every character of the
+// smallest sizes.
+inline std::uint32_t TextRoom(int size) {
+    const auto n = static_cast<std::uint32_t>(size);
+    return n >= 8 ? n : std::min(4 * n, 8u);
+}
+
+// Bytes of a text cell's length. Its highest value marks a text in the store.
 inline int LengthBytes(int size) {
-    return size <= 255 ? 1 : 2;
+    const std::uint32_t room = TextRoom(size);
+    return room < 0xFF ? 1 : room < 0xFFFF ? 2 : 3;
+}
+inline std::uint32_t StoredMark(int size) {
+    return (1u << (8 * LengthBytes(size))) - 1;
 }
 
 inline std::uint32_t TextLength(const FieldSlot& s, const std::uint8_t* block) {
     const std::uint8_t* p = block + s.offset;
-    return s.size <= 255 ? p[0] : static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+    std::uint32_t len = p[0];
+    for (int i = 1; i < LengthBytes(s.size); ++i)
+        len |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    return len;
 }
 
 inline bool CellIsNull(const FieldSlot& s, const std::uint8_t* block) {
@@ -26,8 +49,14 @@ inline bool CellIsNull(const FieldSlot& s, const std::uint8_t* block) {
 }
 
 inline std::string_view CellText(const FieldSlot& s, const std::uint8_t* block) {
-    auto len = TextLength(s, block);
-    return {reinterpret_cast<const char*>(block + s.offset + LengthBytes(s.size)), len};
+    const auto len = TextLength(s, block);
+    const std::uint8_t* text = block + s.offset + LengthBytes(s.size);
+    if (len == StoredMark(s.size)) {
+        const std::string* stored;
+        std::memcpy(&stored, text, sizeof stored);
+        return *stored;
+    }
+    return {reinterpret_cast<const char*>(text), len};
 }
 
 inline double CellNumber(const FieldSlot& s, const std::uint8_t* block) {
@@ -36,18 +65,21 @@ inline double CellNumber(const FieldSlot& s, const std::uint8_t* block) {
     return v;
 }
 
-// text must already fit s.size.
-inline void CellSetText(const FieldSlot& s, std::uint8_t* block, std::string_view text) {
+// text must already be cut to s.size characters; store: the table's, for a text longer
+// than the cell.
+inline void CellSetText(const FieldSlot& s, std::uint8_t* block, std::string_view text,
+                        TextStore& store) {
     std::uint8_t* p = block + s.offset;
+    const int n = LengthBytes(s.size);
     auto len = static_cast<std::uint32_t>(text.size());
-    if (s.size <= 255) {
-        p[0] = static_cast<std::uint8_t>(len);
-        std::memcpy(p + 1, text.data(), len);
+    if (len > TextRoom(s.size)) {
+        const std::string* stored = &store.emplace_back(text);
+        len = StoredMark(s.size);
+        std::memcpy(p + n, &stored, sizeof stored);
     } else {
-        p[0] = static_cast<std::uint8_t>(len & 0xff);
-        p[1] = static_cast<std::uint8_t>(len >> 8);
-        std::memcpy(p + 2, text.data(), len);
+        std::memmove(p + n, text.data(), len);  // the text may be the cell's own
     }
+    for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(len >> (8 * i));
 }
 
 inline void CellSetNumber(const FieldSlot& s, std::uint8_t* block, double v) {
@@ -57,8 +89,7 @@ inline void CellSetNumber(const FieldSlot& s, std::uint8_t* block, double v) {
 
 inline void CellClear(const FieldSlot& s, std::uint8_t* block) {
     if (s.type == FieldType::String || s.type == FieldType::FixedString) {
-        block[s.offset] = 0;
-        if (s.size > 255) block[s.offset + 1] = 0;
+        std::memset(block + s.offset, 0, static_cast<std::size_t>(LengthBytes(s.size)));
     } else {
         block[s.nullBit >> 3] &= static_cast<std::uint8_t>(~(1u << (s.nullBit & 7)));
     }
@@ -68,8 +99,8 @@ inline void CellClear(const FieldSlot& s, std::uint8_t* block) {
 // size (at least 1).
 std::uint32_t LayOut(const std::vector<FieldSlot*>& slots);
 
-// The longest prefix of at most maxBytes that does not split a UTF-8 character.
-std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
+// The first maxChars characters of a UTF-8 text (all of it when it has no more).
+std::string_view FirstChars(std::string_view text, std::size_t maxChars);
 
 // True when text is well-formed UTF-8.
 bool IsUtf8(std::string_view text);

@@ -229,6 +229,31 @@ TEST_F(RetornoForm, ASettledBoletoCannotBeCancelledFromItsReturn) {
     EXPECT_EQ(server->Calls("SetCancBolRetorno"), 0);
 }
 
+TEST_F(RetornoForm, ABoletoALaterReturnHoldsCanOnlyBeCancelledFromThatOne) {
+    OpenRetorno();
+    ImportDemo();
+    // A later return rejects boleto 43 again: it is in that one now.
+    ImportDemoReturn(form->netRetornoCNAB, {{43, "03", "08"}},
+                     (std::filesystem::path(DemoFile()).parent_path() / "CN140325.RET").string());
+    LeaveCompanyPanel();
+    ASSERT_EQ(form->cdsCnabRec.RecordCount(), 2);
+    form->OperatorMenu(form->mnuBoletos);
+
+    struct Case {
+        int list;  // the return on screen
+        int boleto;
+        bool cancellable;
+    };
+    for (const Case& c : {Case{1, 43, false}, Case{1, 73, true}, Case{2, 43, true}}) {
+        SCOPED_TRACE(std::to_string(c.list) + ": " + std::to_string(c.boleto));
+        form->OperatorRecord(form->dbgPadrao, c.list);
+        ASSERT_EQ(form->cdsCnabRec.FieldByName("NRCNABREC").AsString(),
+                  "000000000" + std::to_string(c.list));
+        GoToBoleto(c.boleto);
+        EXPECT_EQ(form->sbtCancelaRetorno.Enabled(), c.cancellable);
+    }
+}
+
 TEST_F(RetornoForm, CancellingABoletoAsksFirstAndAnsweringCancelCallsNothing) {
     OpenOnBoletos();
     GoToBoleto(43);

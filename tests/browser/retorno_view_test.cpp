@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -33,6 +32,7 @@
 #include "services/qt/qt_views.h"
 #include "tests/browser/demo_import.h"
 #include "tests/browser/demo_server.h"
+#include "tests/support/modal_dialog.h"
 #include "tests/support/temp_dir.h"
 
 namespace browsertest {
@@ -216,7 +216,7 @@ TEST_F(RetornoView, TheFilterDialogIsBoundToTheFilterForm) {
     LeaveCompanyPanel();
     bool ran = false;
     // The dialog is modal: the operator works it from the event loop.
-    QTimer::singleShot(0, [&] {
+    testsupport::ModalAnswer answer([&](QWidget*) {
         auto* dialog =
             dynamic_cast<svc::ui::TQtFormView*>(&Cli_rec00201::frmFiltroRetornoCNAB->View());
         ASSERT_TRUE(dialog);

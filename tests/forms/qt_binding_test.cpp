@@ -23,6 +23,7 @@
 #include "services/qt/dataset_model.h"
 #include "services/qt/qt_form_view.h"
 #include "services/qt/widget_builder.h"
+#include "tests/support/modal_dialog.h"
 
 namespace svc {
 namespace {
@@ -186,11 +187,11 @@ TEST_F(QtBinding, AnExitThatAbortsPutsTheWidgetFocusBack) {
         Consiste::MensErro("Banco deve ser informado.", true);
     };
     // The error box is modal: answer it as it comes up.
-    QTimer::singleShot(0, [] {
-        if (QWidget* box = QApplication::activeModalWidget()) box->close();
-    });
-    arquivo->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    {
+        testsupport::ModalAnswer answer([](QWidget* box) { box->close(); });
+        arquivo->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
     EXPECT_EQ(form.ActiveControl(), &form.medCdBanco);
     // Back in the window after the message, the focus is on the field of the check.
     view->Window()->activateWindow();

@@ -11,36 +11,22 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-
-#include <unistd.h>
 
 #include "services/forms/controls.h"
 #include "services/forms/form.h"
 #include "services/qt/qt_form_view.h"
 #include "services/qt/widget_builder.h"
+#include "tests/support/modal_dialog.h"
+#include "tests/support/temp_dir.h"
 
 namespace svc {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-// Acts on the next modal dialog once it is up.
-void WhenModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start(10);
-}
+using testsupport::ModalAnswer;
 
 QAbstractButton* ButtonOf(QMessageBox* box, const QString& text) {
     for (QAbstractButton* b : box->buttons())
@@ -86,68 +72,78 @@ class QtDialogs : public ::testing::Test {
 
 TEST_F(QtDialogs, MessageBoxesOfferTheAskedButtonsAndGiveThePressedOne) {
     QStringList offered;
-    WhenModal([&](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        ASSERT_NE(box, nullptr);
-        for (QAbstractButton* b : box->buttons()) offered << b->text();
-        EXPECT_EQ(box->windowTitle(), "Confirmação");
-        EXPECT_EQ(box->text(), "Confirma o cancelamento do boleto do retorno?");
-        ButtonOf(box, "Cancelar")->click();
-    });
-    EXPECT_EQ(view->MessageDlg("Confirma o cancelamento do boleto do retorno?",
-                               TMsgDlgType::Confirmation, mbOK | mbCancel, 0),
-              TModalResult::Cancel);
+    {
+        ModalAnswer answer([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons()) offered << b->text();
+            EXPECT_EQ(box->windowTitle(), "Confirmação");
+            EXPECT_EQ(box->text(), "Confirma o cancelamento do boleto do retorno?");
+            ButtonOf(box, "Cancelar")->click();
+        });
+        EXPECT_EQ(view->MessageDlg("Confirma o cancelamento do boleto do retorno?",
+                                   TMsgDlgType::Confirmation, mbOK | mbCancel, 0),
+                  TModalResult::Cancel);
+    }
     offered.sort();
     EXPECT_EQ(offered, (QStringList{"Cancelar", "OK"}));
 
-    WhenModal([](QWidget* w) { ButtonOf(qobject_cast<QMessageBox*>(w), "Sim")->click(); });
-    EXPECT_EQ(view->MessageDlg("Confirma geração?", TMsgDlgType::Confirmation, mbYes | mbNo, 0),
-              TModalResult::Yes);
+    {
+        ModalAnswer answer(
+            [](QWidget* w) { ButtonOf(qobject_cast<QMessageBox*>(w), "Sim")->click(); });
+        EXPECT_EQ(view->MessageDlg("Confirma geração?", TMsgDlgType::Confirmation, mbYes | mbNo, 0),
+                  TModalResult::Yes);
+    }
     // Closed without a button: the dialog's cancelling answer.
-    WhenModal([](QWidget* w) { w->close(); });
+    ModalAnswer answer([](QWidget* w) { w->close(); });
     EXPECT_EQ(view->MessageDlg("Confirma geração?", TMsgDlgType::Confirmation, mbYes | mbNo, 0),
               TModalResult::No);
 }
 
 TEST_F(QtDialogs, TheFileDialogHasTheTitleAndFiltersInOrder) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("qt_dialogs_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "CB150301.ret") << "0";
+    testsupport::TempDir dir("qt-dialogs");
+    std::ofstream(dir.File("CB150301.ret")) << "0";
+    const QString file = QString::fromStdString(dir.File("CB150301.ret").string());
     QStringList filters;
     QString title;
-    WhenModal([&](QWidget* w) {
+    ModalAnswer answer([&](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         filters = dialog->nameFilters();
         title = dialog->windowTitle();
-        dialog->selectFile(QString::fromStdString((dir / "CB150301.ret").string()));
+        // The operator types the name into the dialog once it has the focus, as it soon
+        // has on a busy machine (selectFile() leaves a focused name edit as it is).
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(file);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     TOpenDialogSpec spec{"Abrir",
                          {{"Arquivos Retorno (*.ret)", "*.ret"},
                           {"Arquivos Texto (*.txt)", "*.txt"},
                           {"Todos os Arquivos (*.*)", "*.*"}},
-                         dir.string(),
+                         dir.Path().string(),
                          {}};
     auto picked = view->PickFile(spec);
     EXPECT_EQ(title, "Abrir");
     EXPECT_EQ(filters, (QStringList{"Arquivos Retorno (*.ret)", "Arquivos Texto (*.txt)",
                                     "Todos os Arquivos (*.*)"}));
     ASSERT_TRUE(picked.has_value());
-    EXPECT_EQ(fs::path(*picked), dir / "CB150301.ret");
-    fs::remove_all(dir);
+    EXPECT_EQ(std::filesystem::path(*picked), dir.File("CB150301.ret"));
 }
 
 TEST_F(QtDialogs, SearchFindsByTheChosenFieldAndLeavesTheTableOnThePick) {
-    WhenModal([](QWidget* w) {
-        w->findChild<QComboBox*>("cbbCampo")->setCurrentIndex(1);  // by name
-        QTest::keyClicks(w->findChild<QLineEdit*>("edtProcura"), "brad");
-        static_cast<QDialog*>(w)->accept();
-    });
-    EXPECT_TRUE(view->Procura(form.qryBanco, "Banco"));
+    {
+        ModalAnswer answer([](QWidget* w) {
+            w->findChild<QComboBox*>("cbbCampo")->setCurrentIndex(1);  // by name
+            QTest::keyClicks(w->findChild<QLineEdit*>("edtProcura"), "brad");
+            static_cast<QDialog*>(w)->accept();
+        });
+        EXPECT_TRUE(view->Procura(form.qryBanco, "Banco"));
+    }
     EXPECT_EQ(form.qryBanco.FieldByName("CDBANCO").AsString(), "237");
-    WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    ModalAnswer answer([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(view->Procura(form.qryBanco, "Banco"));
     EXPECT_EQ(form.qryBanco.FieldByName("CDBANCO").AsString(), "237");
 }
@@ -155,7 +151,7 @@ TEST_F(QtDialogs, SearchFindsByTheChosenFieldAndLeavesTheTableOnThePick) {
 TEST_F(QtDialogs, ListPickerStartsWithTheChoiceAndGivesTheNewOneInTableOrder) {
     std::vector<Qt::CheckState> started;
     bool separatorPickable = true;
-    WhenModal([&](QWidget* w) {
+    ModalAnswer answer([&](QWidget* w) {
         auto* model =
             qobject_cast<QStandardItemModel*>(w->findChild<QTableView*>("grdPesquisa")->model());
         for (int r = 0; r < model->rowCount(); ++r)

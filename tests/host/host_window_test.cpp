@@ -18,6 +18,7 @@
 #include "host/unattended.h"
 #include "services/db/lookup_database.h"
 #include "tests/host/ui_test_main.h"
+#include "tests/support/modal_dialog.h"
 
 namespace host {
 namespace {
@@ -25,15 +26,12 @@ namespace {
 // Runs the action and answers the message box it shows; gives the box's text.
 QString MessageShownBy(const std::function<void()>& action) {
     QString text;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->accept();
-        }
+    testsupport::ModalAnswer answer([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        box->accept();
     });
-    timer.start();
     action();
     return text;
 }
@@ -66,6 +64,7 @@ TEST(MainWindow, LibraryWithoutTheEntryIsAMessageBox) {
 }
 
 TEST(Unattended, MessageBoxesGetTheirDefaultAnswerAndDialogsAreCancelled) {
+    testsupport::ModalWatchdog watchdog;  // should the unattended answers fail
     QObject watch;
     AnswerDialogsUnattended(&watch);
     auto answer = QMessageBox::question(nullptr, "Retorno", "Confirma?",

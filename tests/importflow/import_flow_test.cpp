@@ -164,6 +164,24 @@ TEST_F(ImportForm, RefusedValidationLeavesTheLinesAndNothingToConfirm) {
     EXPECT_FALSE(form->sbtProcurar.Enabled());
 }
 
+TEST_F(ImportForm, ReadingAgainAfterARefusedValidationStagesTheFileOnce) {
+    OpenForm();
+    form->medCdEmpresa.SetText("02");
+    ReadFile("341", WriteFile(cnabgen::ItauDemoReturn()));
+    ASSERT_EQ(View().Exceptions().size(), 1u);
+    // The focus stayed in the panel: leaving it again reads the file anew.
+    form->medCdEmpresa.SetText("01");
+    ChooseFile(form->medArquivo.Text());
+    LeavePanel();
+
+    ASSERT_EQ(View().Exceptions().size(), 1u);
+    EXPECT_EQ(Boletos().size(), 8u);
+    EXPECT_EQ(form->cdsRetorno.RecordCount(), 8);
+    for (const std::string& error : Errors())
+        EXPECT_EQ(error.find(Msg("BOL_BAIXADO")), std::string::npos) << error;
+    EXPECT_TRUE(form->sbtConfirma.Enabled());
+}
+
 TEST_F(ImportForm, RefusedImportKeepsTheFormOpenToTryAgain) {
     // Two imports of the same file, both validated before either was confirmed: the
     // second is refused by the server, which had imported that content already.

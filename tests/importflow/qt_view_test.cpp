@@ -12,7 +12,6 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -25,6 +24,7 @@
 #include "services/qt/qt_form_view.h"
 #include "services/qt/qt_views.h"
 #include "tests/browser/demo_server.h"
+#include "tests/support/modal_dialog.h"
 #include "tests/support/temp_dir.h"
 #include "tools/itau_demo.h"
 
@@ -62,6 +62,12 @@ class ImportView : public ::testing::Test {
         Cli_rec00202::Initialization();
         svc::Application().SetViewFactory(nullptr);
         server.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(DemoFolder(), ec);
+    }
+    // A path that reads the same in every run: the picture of the screen shows it.
+    static std::filesystem::path DemoFolder() {
+        return std::filesystem::temp_directory_path() / "retorno";
     }
     template <class W>
     W* Widget(const char* name) {
@@ -71,8 +77,7 @@ class ImportView : public ::testing::Test {
     }
     // The operator types into the widgets and tabs on; leaving the file for the grid reads.
     void ReadDemoFile() {
-        // A path that reads the same in every run: the picture of the screen shows it.
-        const auto folder = std::filesystem::temp_directory_path() / "retorno";
+        const auto folder = DemoFolder();
         std::filesystem::create_directories(folder);
         const std::string path = (folder / "CN140325.RET").string();
         cnabgen::WriteFile(path, cnabgen::ItauDemoReturn());
@@ -175,14 +180,16 @@ TEST_F(ImportView, FileButtonOpensTheDialogWithTheThreeFilters) {
     // The dialog is modal: read it as it comes up, then cancel it.
     QStringList filters;
     QString title;
-    QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+    {
+        testsupport::ModalAnswer answer([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
             filters = dialog->nameFilters();
             title = dialog->windowTitle();
             dialog->reject();
-        }
-    });
-    Widget<QToolButton>("btnArquivo")->click();
+        });
+        Widget<QToolButton>("btnArquivo")->click();
+    }
     EXPECT_EQ(title, "Abrir");
     EXPECT_EQ(filters, (QStringList{"Arquivos Retorno (*.ret)", "Arquivos Texto (*.txt)",
                                     "Todos os Arquivos (*.*)"}));
@@ -196,9 +203,7 @@ TEST_F(ImportView, IncludeShowsTheFormModallyAndEscClosesIt) {
     // What the operator finds once the dialog is up; then Esc, with nothing read.
     QString title, company;
     bool progressHidden = false, bankFocused = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog) return;
+    testsupport::ModalAnswer answer([&](QWidget* dialog) {
         title = dialog->windowTitle();
         company = dialog->findChild<QLineEdit*>("medCdEmpresa")->text();
         progressHidden = dialog->findChild<QFrame*>("panProgresso")->isHidden();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,9 +22,11 @@ using Cli_rec00202::Ret;
 class ReaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A parameterised test's name ("Name/0") would make a folder inside a folder.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
         dir_ = std::filesystem::temp_directory_path() /
-               ("retorno-readers-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("retorno-readers-" + std::to_string(::getpid()) + "-" + test);
         std::filesystem::create_directories(dir_);
         svc::Morvala::LoginContext login;
         login.operatorCode = "OPER";

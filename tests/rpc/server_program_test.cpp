@@ -25,15 +25,46 @@ class ServerProgramTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs the program to its end; gives its exit code and what it printed.
-    std::pair<int, std::string> Run(const std::string& args) {
-        std::string command = std::string(RETORNO_SERVER_PROGRAM) + " " + args + " 2>&1";
+    // Runs the program to its end, stopped after `seconds`; gives its exit code (124 when
+    // it was stopped) and what it printed.
+    std::pair<int, std::string> Run(const std::string& args, int seconds = 60) {
+        std::string command = "timeout -k 5 " + std::to_string(seconds) + " " +
+                              std::string(RETORNO_SERVER_PROGRAM) + " " + args + " 2>&1";
         FILE* p = ::popen(command.c_str(), "r");
         std::string out;
         char buf[512];
         while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
         int status = ::pclose(p);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    }
+
+    // Starts `serve` on the address; gives its process and the port it printed.
+    std::pair<pid_t, int> Serve(const std::string& listen) {
+        int out[2];
+        EXPECT_EQ(::pipe(out), 0);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::execl(RETORNO_SERVER_PROGRAM, RETORNO_SERVER_PROGRAM, "serve", "--database",
+                    database.c_str(), "--listen", listen.c_str(), "--log-level", "error", nullptr);
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string line;
+        char c;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        ::close(out[0]);
+        EXPECT_EQ(line.rfind("retorno-server: listening on 127.0.0.1:", 0), 0u) << line;
+        const std::size_t colon = line.rfind(':');
+        return {pid, colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1)};
+    }
+    // Stops a server with SIGTERM; gives its exit code.
+    static int Stop(pid_t pid) {
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     fs::path dir;
@@ -45,23 +76,8 @@ TEST_F(ServerProgramTest, InitThenServeAnswersALoginAndStopsOnSigterm) {
     ASSERT_EQ(initCode, 0) << initOut;
     EXPECT_NE(initOut.find("demo data loaded"), std::string::npos) << initOut;
 
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::execl(RETORNO_SERVER_PROGRAM, RETORNO_SERVER_PROGRAM, "serve", "--database",
-                database.c_str(), "--listen", "127.0.0.1:0", "--log-level", "error", nullptr);
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]);
-    ASSERT_EQ(line.rfind("retorno-server: listening on 127.0.0.1:", 0), 0u) << line;
-    int port = std::stoi(line.substr(line.rfind(':') + 1));
+    auto [pid, port] = Serve("127.0.0.1:0");
+    ASSERT_GT(port, 0);
 
     svc::TNetConnection net("netRetornoCNAB");
     net.Host = "127.0.0.1";
@@ -72,11 +88,21 @@ TEST_F(ServerProgramTest, InitThenServeAnswersALoginAndStopsOnSigterm) {
     EXPECT_THROW(svc::TNetConnection().Login("DEMO", "errada"), svc::EServerError);
 
     net.Disconnect();  // an open keep-alive connection would hold the stop back a while
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Stop(pid), 0);
+}
+
+TEST_F(ServerProgramTest, APortAnotherServerListensOnRefusesTheStart) {
+    auto [initCode, initOut] = Run("init --demo --database " + database);
+    ASSERT_EQ(initCode, 0) << initOut;
+    auto [pid, port] = Serve("127.0.0.1:0");
+    ASSERT_GT(port, 0);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+
+    auto [code, out] = Run("serve --database " + database + " --listen " + address, 20);
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find("cannot listen on " + address + ": the port is taken"), std::string::npos)
+        << out;
+    EXPECT_EQ(Stop(pid), 0);
 }
 
 TEST_F(ServerProgramTest, RefusesWhatItCannotUse) {

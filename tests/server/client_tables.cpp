@@ -197,11 +197,16 @@ nlohmann::json RetornoPacket(const std::vector<Line>& lines, const std::string& 
             text("NOSSONUMERO", l.ourNumber);
             text("IDSITUCNABR", l.situation);
             text("IDMOVIMENTO", l.movement);
+            text("MTOCORRENCIA", l.reason);
             text("OCORRENCIA", l.occurrences);
             text("PSOCORR", l.width);
             text("CDBANCO", l.bank);
             text("CDAGENCIA", l.agency);
             text("CDCONTA", l.account);
+            text("CDCARTEIRA", l.portfolio);
+            text("IDCREDBANC", l.credit);
+            text("IDNOVACART", l.newPortfolio);
+            text("IDPROTESTREC", l.protest);
             text("SITUACAO", l.accepted);
             amount("VRNOMINAL", l.nominal);
             amount("VRPAGO", l.paid);
@@ -211,6 +216,7 @@ nlohmann::json RetornoPacket(const std::vector<Line>& lines, const std::string& 
             amount("VRAJDESCDUPL", l.discountedAdjustment);
             amount("VRDBDUPLICATA", l.discountedDebit);
             day("DTOCORRENCIA", l.occurrenceDate);
+            day("DTVENCIMENTO", l.dueDate);
             if (l.situation == "90") day("DTPAGAMENTO", l.paymentDate);
         }
         t.Post();

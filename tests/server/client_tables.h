@@ -30,11 +30,12 @@ struct Line {
     int line = 0;
     std::string branch = "0001", number, ourNumber;
     std::string situation = "90";
-    std::string movement, occurrences, width;
+    std::string movement, reason, occurrences, width;
     std::string bank, agency, account;
+    std::string portfolio, credit, newPortfolio, protest;
     double nominal = 0, paid = 0, discount = 0, surcharge = 0, notaryFee = 0;
     double discountedAdjustment = 0, discountedDebit = 0;
-    std::string paymentDate = "2025-02-20", occurrenceDate = "2025-02-20";
+    std::string paymentDate = "2025-02-20", occurrenceDate = "2025-02-20", dueDate;
     bool boleto = true;    // false: a header or trailer line
     std::string accepted;  // SITUACAO as the client sends it
 };

@@ -108,6 +108,130 @@ TEST_P(ImportTest, AnImportSettlesExactlyTheAcceptedBoletosWithTheirAmountsAndAd
     EXPECT_EQ(Count("SELECT COUNT(*) FROM BOLCARTORIO"), 1);
 }
 
+// Every column of a stored line, settlement and adjustment holds its own value: each amount
+// differs from every other, so a value stored in another's column shows.
+TEST_P(ImportTest, EveryColumnOfALineASettlementAndAnAdjustmentHoldsItsOwnValue) {
+    Line l = Settles(2, 261);  // a discounted boleto: it carries the discounted amounts too
+    l.ourNumber = "2610";
+    // The boleto's own account, as the bank tells it.
+    const std::string account =
+        "FROM CONTCORR a JOIN BOLETOREC b ON b.CDREDUCONT = a.CDREDUCONT WHERE b.NRLANBOLREC = $1";
+    l.bank = Text("SELECT a.CDBANCO " + account, {DemoNumber(261)});
+    l.agency = Text("SELECT a.CDAGENCIA " + account, {DemoNumber(261)});
+    l.account = Text("SELECT a.CDCONTCORR " + account, {DemoNumber(261)});
+    l.movement = "06";
+    l.reason = "A1";
+    l.occurrences = "06|";
+    l.width = "2";
+    l.portfolio = "109";
+    l.credit = "C1";
+    l.newPortfolio = "N12";
+    l.protest = "P";
+    l.occurrenceDate = "2025-02-19";
+    l.dueDate = "2025-02-22";
+    l.paymentDate = "2025-02-20";
+    l.nominal = 457.57;
+    l.paid = 12.34;
+    l.surcharge = 2.50;
+    l.discount = 1.00;
+    l.notaryFee = 3.50;
+    l.discountedAdjustment = 459.07;  // the boleto's value with surcharge and discount
+    l.discountedDebit = 458.11;
+    const Validated v = Validate(*demo, {l}, l.bank);
+    ASSERT_EQ(v.accepted.at(LineNo(2)), "S") << testing::PrintToString(v.texts);
+    Ok(Import(*demo, v.retornoPacket, l.bank));
+
+    // Every column of the one row the query selects, by name.
+    auto columns = [&](const std::string& sql, const std::string& type = "") {
+        std::map<std::string, std::string> out;
+        auto row = server->Db().Prepare(sql);
+        row->Bind(1, DemoNumber(261));
+        if (!type.empty()) row->Bind(2, type);
+        EXPECT_TRUE(row->Step()) << sql;
+        for (int i = 0; i < row->ColumnCount(); ++i) {
+            std::string name = row->ColumnName(i);
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            out[name] = row->IsNull(i) ? "(null)" : row->Text(i);
+        }
+        EXPECT_FALSE(row->Step()) << "one row: " << sql;
+        return out;
+    };
+    using Columns = std::map<std::string, std::string>;
+    const std::string number = Text("SELECT NRCNABREC FROM CNABREC");
+    const std::string stamp = Text("SELECT DTCNABREC FROM CNABREC");
+    const std::string history = "Baixa realizada via importação CNAB. Retorno nº " + number;
+    EXPECT_EQ(columns("SELECT * FROM CNABRECBOL WHERE NRLANBOLREC = $1"),
+              (Columns{{"CDEMPRESA", "01"},
+                       {"NRCNABREC", number},
+                       {"CDLINHA", LineNo(2)},
+                       {"CDFILIAL", "0001"},
+                       {"NRLANBOLREC", DemoNumber(261)},
+                       {"NOSSONUMERO", "2610"},
+                       {"CDBANCO", l.bank},
+                       {"CDAGENCIA", l.agency},
+                       {"CDCONTA", l.account},
+                       {"IDMOVIMENTO", "06"},
+                       {"MTOCORRENCIA", "A1"},
+                       {"OCORRENCIA", "06|"},
+                       {"PSOCORR", "2"},
+                       {"IDSITUCNABR", "90"},
+                       {"SITUACAO", "S"},
+                       {"DTOCORRENCIA", "2025-02-19"},
+                       {"DTVENCIMENTO", "2025-02-22"},
+                       {"DTPAGAMENTO", "2025-02-20"},
+                       {"VRNOMINAL", "45757"},
+                       {"VRPAGO", "1234"},
+                       {"VRACRESCIMO", "250"},
+                       {"VRDESCONTO", "100"},
+                       {"VRTXCART", "350"},
+                       {"VRDBDUPLICATA", "45811"},
+                       {"VRAJDESCDUPL", "45907"},
+                       {"CDCARTEIRA", "109"},
+                       {"IDCREDBANC", "C1"},
+                       {"IDNOVACART", "N12"},
+                       {"IDPROTESTREC", "P"}}));
+    EXPECT_EQ(
+        columns("SELECT * FROM BAIXAREC WHERE NRLANBOLREC = $1"),
+        (Columns{{"CDFILIBAIREC", "0001"},
+                 {"NRBAIXAREC",
+                  LineNo(std::stoi(Text("SELECT NRULTIMO FROM NUMERADOR WHERE NMNUMERADOR = "
+                                        "'BAIXAREC:0001'")))},
+                 {"CDFILIAL", "0001"},
+                 {"NRLANBOLREC", DemoNumber(261)},
+                 {"CDEMPRESA", "01"},
+                 {"CDTPBAIXAREC", "02"},  // the discounted boletos' settlement type
+                 {"DTBAIXAREC", "2025-02-20"},
+                 {"DTLANCAMENTO", stamp},
+                 {"VRBAIXAREC", "45811"},  // the debit amount
+                 {"VRACRESCIMO", "250"},
+                 {"VRDESCONTO", "100"},
+                 {"VRTXCART", "350"},
+                 {"CDREDUCONT", Text("SELECT CDREDUCONT FROM BOLETOREC WHERE NRLANBOLREC = $1",
+                                     {DemoNumber(261)})},
+                 {"NRCNABREC", number},
+                 {"CDOPERADOR", "DEMO"},
+                 {"DSOBSBAIXA", history}}));
+    // One adjustment per parameterised type, each with its own amount.
+    for (const auto& [type, amount] : std::map<std::string, std::string>{{"0001", "250"},
+                                                                         {"0002", "100"},
+                                                                         {"0003", "45907"},
+                                                                         {"0004", "350"},
+                                                                         {"0005", "45811"}})
+        EXPECT_EQ(
+            columns("SELECT * FROM AJUSBOLREC WHERE NRLANBOLREC = $1 AND CDTPAJUSREC = $2", type),
+            (Columns{{"CDFILIAL", "0001"},
+                     {"NRLANBOLREC", DemoNumber(261)},
+                     {"CDTPAJUSREC", type},
+                     {"VRAJUSREC", amount},
+                     {"DTAJUSREC", "2025-02-20"},
+                     {"CDEMPRESA", "01"},
+                     {"NRCNABREC", number},
+                     {"DSOBSAJUS", history}}))
+            << type;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AJUSBOLREC WHERE NRLANBOLREC = $1", {DemoNumber(261)}),
+              5);
+}
+
 TEST_P(ImportTest, TheBrowserSeesTheReturnsBoletosAndTheirOccurrences) {
     Ok(Import(*demo, Validate(*demo, Return()).retornoPacket));
     const std::string number = Text("SELECT NRCNABREC FROM CNABREC");
@@ -278,6 +402,43 @@ TEST_P(ImportTest, ABoletoTakenOutOfItsReturnGoesBackToWhatItWas) {
     EXPECT_EQ(Text("SELECT IDSITUCNABR || '|' || NRCNABREC FROM BOLETOREC WHERE NRLANBOLREC = $1",
                    {DemoNumber(53)}),
               "20|" + number);
+}
+
+TEST_P(ImportTest, ABoletoIsTakenOutOfTheReturnOnScreenOnlyWhileItIsInThatOne) {
+    Line entry = Settles(2, 53);
+    entry.situation = "20";
+    entry.paid = 0;
+    Ok(Import(*demo, Validate(*demo, {entry}).retornoPacket));
+    const std::string first = Text("SELECT MAX(NRCNABREC) FROM CNABREC");
+    Ok(demo->Call("GetBoletos", {TRpcArg::Text("01"), TRpcArg::Text(first)}));
+
+    // While the operator looks at the first return, another one takes the boleto.
+    auto other = server->LoggedIn("GERENTE");
+    Line rejected = Settles(3, 53);
+    rejected.situation = "01";
+    rejected.paid = 0;
+    Ok(Import(*other, Validate(*other, {rejected}).retornoPacket));
+    const std::string later = Text("SELECT MAX(NRCNABREC) FROM CNABREC");
+    ASSERT_NE(later, first);
+
+    auto cancel = [&] {
+        return demo->Call("SetCancBolRetorno",
+                          {TRpcArg::Text(DemoNumber(53)), TRpcArg::Text("0001")});
+    };
+    const Failure f = Fails(cancel());
+    EXPECT_EQ(f.code, svc::RpcError::MethodFailed);
+    EXPECT_NE(f.message.find("retorno nº " + later), std::string::npos) << f.message;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABRECBOL WHERE NRCNABREC = $1", {later}), 1);
+    EXPECT_EQ(Text("SELECT IDSITUCNABR || '|' || NRCNABREC FROM BOLETOREC WHERE NRLANBOLREC = $1",
+                   {DemoNumber(53)}),
+              "01|" + later);
+
+    // On screen with the later return, it leaves that one.
+    Ok(demo->Call("GetBoletos", {TRpcArg::Text("01"), TRpcArg::Text(later)}));
+    EXPECT_TRUE(Ok(cancel()).is_null());
+    EXPECT_EQ(Text("SELECT IDSITUCNABR || '|' || NRCNABREC FROM BOLETOREC WHERE NRLANBOLREC = $1",
+                   {DemoNumber(53)}),
+              "20|" + first);
 }
 
 TEST_P(ImportTest, EachCompanyNumbersItsOwnReturns) {

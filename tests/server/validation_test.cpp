@@ -6,6 +6,7 @@
 namespace servertest {
 namespace {
 
+using svc::TRpcArg;
 using testsupport::Backend;
 
 Line Numbered(int line, int n) {
@@ -181,25 +182,52 @@ TEST_P(ValidationTest, TheBoletosFieldsComeBackOnlyForTheCompanysBoletos) {
 
 TEST_P(ValidationTest, MissingParametersAreReportedForTheAmountsThatNeedThem) {
     server->Db().Execute(
-        "UPDATE PARAMREC SET CDAJACREREC = NULL, CDAJDESCREC = NULL, CDTPBXRBDES = NULL, "
-        "CDAJDESCBDES = NULL, CDTPDEBIBDES = NULL, CDAJTXCARTCNAB = NULL WHERE CDEMPRESA = '01'");
-    Line surcharge = Numbered(2, 40);
-    surcharge.surcharge = 1;
-    surcharge.paid += 1;
+        "UPDATE PARAMREC SET CDTPBXRBDES = NULL, CDAJDESCBDES = NULL, CDTPDEBIBDES = NULL, "
+        "CDAJTXCARTCNAB = NULL WHERE CDEMPRESA = '01'");
     Line fee = Numbered(3, 41);
     fee.notaryFee = 3.5;
     Line discounted = Numbered(4, 261);
     discounted.discountedAdjustment = discounted.discountedDebit = discounted.paid;
     discounted.paid = 0;
-    const Validated v = Validate(*demo, {surcharge, fee, discounted, Numbered(5, 42)});
+    const Validated v = Validate(*demo, {fee, discounted, Numbered(5, 42)});
     const std::map<std::string, std::vector<std::string>> expected = {
-        {LineNo(2), {CatalogueText("AJUSTE_NINF")}},
         {LineNo(3), {CatalogueText("TpAjTxCart_Inf")}},
         {LineNo(4),
          {CatalogueText("TpBx_Inf"), CatalogueText("AjDescDup_Inf"), CatalogueText("TpDb_Inf")}},
     };
     EXPECT_EQ(v.texts, expected);
     EXPECT_EQ(v.accepted.at(LineNo(5)), "S");
+}
+
+// GetParametros names no company: it answers for the one the operator's calls work on, and
+// the return's own company's adjustment types decide at validation whatever the client
+// checked before reading.
+TEST_P(ValidationTest, TheReturnsOwnCompanysAdjustmentTypesDecide) {
+    auto manager = server->LoggedIn("GERENTE");  // branch 0001 of company 01; also company 02
+    auto discountType = [&] {
+        svc::TClientDataSet parameters("cdsGeralRec");
+        parameters.LoadFromPacket(Ok(manager->Call("GetParametros")));
+        return parameters.FieldByName("CDAJDESCREC").AsString();
+    };
+    Line other = Numbered(2, 271);  // a boleto of company 02
+    other.branch = "0002";
+
+    server->Db().Execute("UPDATE PARAMREC SET CDAJDESCREC = NULL WHERE CDEMPRESA = '02'");
+    EXPECT_EQ(discountType(), "0002") << "the company of the operator's branch";
+    Validated v = Validate(*manager, {other}, "341", "02", "0002");
+    EXPECT_EQ(v.accepted.at(LineNo(2)), "");
+    EXPECT_EQ(v.texts.at(LineNo(2)), std::vector<std::string>{CatalogueText("TpAj_Inf")});
+    EXPECT_EQ(discountType(), "") << "the company the validation named";
+
+    // The other way round: a good import of company 02 is not stopped by company 01's.
+    server->Db().Execute("UPDATE PARAMREC SET CDAJDESCREC = '0002' WHERE CDEMPRESA = '02'");
+    server->Db().Execute("UPDATE PARAMREC SET CDAJDESCREC = NULL WHERE CDEMPRESA = '01'");
+    Ok(manager->Call("GetEmprBanc", {TRpcArg::Text("02"), TRpcArg::Text("341")}));
+    EXPECT_EQ(discountType(), "0002") << "the company the last call named";
+    v = Validate(*manager, {other}, "341", "02", "0002");
+    EXPECT_EQ(v.accepted.at(LineNo(2)), "S");
+    v = Validate(*manager, {Numbered(2, 40)}, "341", "01");
+    EXPECT_EQ(v.texts.at(LineNo(2)), std::vector<std::string>{CatalogueText("TpAj_Inf")});
 }
 
 TEST_P(ValidationTest, TheDemoReturnsBoletosWereSentWithARemittance) {

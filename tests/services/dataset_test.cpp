@@ -42,18 +42,18 @@ class StagingTable : public ::testing::Test {
     TField* name = nullptr;
 };
 
-TEST_F(StagingTable, TextRulesEmptyIsNullLongIsCutAtCharacterBoundary) {
+TEST_F(StagingTable, TextRulesEmptyIsNullLongIsCutToTheSizeInCharacters) {
     ds.Append();
     name->SetString("");
     EXPECT_TRUE(name->IsNull());
     name->SetString("   ");
     EXPECT_FALSE(name->IsNull()) << "only empty text is null";
     line->SetString("00000000012345");
-    EXPECT_EQ(line->AsString(), "0000000001") << "cut to 10 bytes";
-    ds.FieldByName("IDSITUCNABR").SetString("é9");  // 'é' is 2 bytes: fits exactly
-    EXPECT_EQ(ds.FieldByName("IDSITUCNABR").AsString(), "é");
-    ds.FieldByName("IDSITUCNABR").SetString("aé");  // cutting at 2 would split 'é'
-    EXPECT_EQ(ds.FieldByName("IDSITUCNABR").AsString(), "a");
+    EXPECT_EQ(line->AsString(), "0000000001") << "cut to 10 characters";
+    ds.FieldByName("IDSITUCNABR").SetString("é9x");  // 'é' is 2 bytes, one character
+    EXPECT_EQ(ds.FieldByName("IDSITUCNABR").AsString(), "é9");
+    ds.FieldByName("IDSITUCNABR").SetString("aé");
+    EXPECT_EQ(ds.FieldByName("IDSITUCNABR").AsString(), "aé");
     name->SetString("Jo\xE3o");  // Latin-1 bytes are converted, not stored raw
     EXPECT_EQ(name->AsString(), "João");
     line->SetString("12");
@@ -61,6 +61,85 @@ TEST_F(StagingTable, TextRulesEmptyIsNullLongIsCutAtCharacterBoundary) {
     ds.Post();
     EXPECT_EQ(line->AsString(), "12");
     EXPECT_EQ(name->AsString(), "João");
+}
+
+// A field keeps as many characters as its size, however many bytes they take: names with
+// accents, messages, characters of 3 and 4 bytes; in every way a table is used.
+TEST(TextSize, AFieldKeepsItsSizeInCharactersThroughEveryUseOfTheTable) {
+    auto repeat = [](const std::string& unit, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += unit;
+        return out;
+    };
+    struct Case {
+        const char* field;
+        int size;
+        std::string full;  // size characters; one more is cut off
+    };
+    const std::vector<Case> cases = {
+        {"NMRAZSOCCLIE", 50, repeat("João Conceição ", 3) + "Ltda."},
+        {"DSMESSAGE", 150, repeat("Informação não é válida; ", 6)},
+        {"IDSITUCNABR", 2, "çã"},
+        {"CDEMPRESA", 3, "€€€"},
+        {"CDFILIAL", 4, "\U0001F600é€a"},
+        {"DSLONGO", 300, repeat("\U0001F600", 300)},
+    };
+    TClientDataSet t("cdsTextos");
+    for (const Case& c : cases) t.AddField(c.field, FieldType::String, c.size);
+    t.AddField("NMCALC", FieldType::String, 50).Calculated = true;
+    t.OnCalcFields = [](TClientDataSet& d) {
+        d.FieldByName("NMCALC").SetString(d.FieldByName("NMRAZSOCCLIE").AsString() + "!");
+    };
+    t.CreateDataSet();
+    auto fill = [&] {
+        t.Append();
+        for (const Case& c : cases) t.FieldByName(c.field).SetString(c.full + "x");
+        t.Post();
+        t.Append();  // a short ASCII record before it in the sort
+        t.FieldByName("DSMESSAGE").SetString("A");
+        t.Post();
+    };
+    fill();
+    auto expectKept = [&](TClientDataSet& table, const std::string& how) {
+        SCOPED_TRACE(how);
+        ASSERT_EQ(table.RecordCount(), 2);
+        table.First();
+        for (const Case& c : cases) EXPECT_EQ(table.FieldByName(c.field).AsString(), c.full);
+    };
+    expectKept(t, "posted");
+    EXPECT_EQ(t.FieldByName("NMCALC").AsString(), cases[0].full);
+
+    t.Edit();
+    t.FieldByName("NMRAZSOCCLIE").SetString("outro");
+    t.Cancel();
+    t.Edit();
+    t.FieldByName("IDSITUCNABR").SetString("çã");
+    t.Post();
+    expectKept(t, "edited");
+
+    TClientDataSet json("cdsJson"), text("cdsTexto"), msgpack("cdsMsgPack");
+    json.LoadFromPacket(t.ToPacket());
+    expectKept(json, "json packet");
+    EXPECT_EQ(json.FieldByName("NMRAZSOCCLIE").Size(), 50);
+    text.LoadFromPacketText(t.ToPacketText());
+    expectKept(text, "packet text");
+    msgpack.LoadFromMsgPack(t.ToMsgPack());
+    expectKept(msgpack, "msgpack");
+
+    t.SetIndexFieldName("DSMESSAGE");
+    t.First();
+    EXPECT_EQ(t.FieldByName("DSMESSAGE").AsString(), "A");
+    t.Last();
+    EXPECT_EQ(t.FieldByName("DSMESSAGE").AsString(), cases[1].full);
+    t.SetIndexFieldName("");
+    t.SetFilter("NMRAZSOCCLIE = '" + cases[0].full + "'");
+    t.SetFiltered(true);
+    EXPECT_EQ(t.RecordCount(), 1);
+    t.SetFiltered(false);
+
+    t.EmptyDataSet();
+    fill();
+    expectKept(t, "emptied and filled again");
 }
 
 TEST_F(StagingTable, WritesNeedInsertOrEditState) {
