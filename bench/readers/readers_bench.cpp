@@ -26,46 +26,61 @@ std::string BankOf(const readers::ReaderEntry& entry) {
     return "000";
 }
 
-void ReadLayout(benchmark::State& state, const readers::ReaderEntry* entry, std::string path,
-                std::size_t bytes, std::int64_t lines) {
-    const std::string bank = BankOf(*entry);
+// The layout's file, written on first use (a filtered run writes only what it reads).
+struct LayoutRun {
+    const cnabgen::LayoutFile* layout;
+    const readers::ReaderEntry* entry;
+    std::string path;
+    std::int64_t bytes = 0;
+    std::int64_t lines = 0;
+
+    void Prepare() {
+        if (!path.empty()) return;
+        const std::string file = layout->file(kDetails);
+        bytes = static_cast<std::int64_t>(file.size());
+        lines = std::count(file.begin(), file.end(), '\n');
+        path = cnabgen::TempReturnFile("retorno-bench-" + std::string(layout->layout), file);
+    }
+};
+
+void ReadLayout(benchmark::State& state, LayoutRun* run) {
+    run->Prepare();
+    const std::string bank = BankOf(*run->entry);
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<Cli_rec00202::TfrmImportaCNAB>();
         form->CdEmpresa = "01";
         form->CdBanco = form->stCdBancCnab = form->CdBancCnab = bank;
-        form->Arquivo = path;
+        form->Arquivo = run->path;
         // As the form reads: its grids hear nothing until the reading ends.
         form->cdsRetorno.DisableControls();
         form->cdsErro.DisableControls();
         state.ResumeTiming();
-        readers::ReadReturn(*form, entry->description(), /*cobranca=*/true);
+        readers::ReadReturn(*form, run->entry->description(), /*cobranca=*/true);
         benchmark::DoNotOptimize(form->cdsRetorno.RecordCount());
         state.PauseTiming();
         form.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * lines);
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    state.SetItemsProcessed(state.iterations() * run->lines);
+    state.SetBytesProcessed(state.iterations() * run->bytes);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> paths;
+    std::vector<std::unique_ptr<LayoutRun>> runs;
     for (const auto& layout : cnabgen::LayoutFiles()) {
         const readers::ReaderEntry* entry = readers::FindEntry(*layout.entries.begin());
         if (entry == nullptr || !entry->Built()) continue;
-        const std::string bytes = layout.file(kDetails);
-        paths.push_back(
-            cnabgen::TempReturnFile("retorno-bench-" + std::string(layout.layout), bytes));
+        runs.push_back(std::make_unique<LayoutRun>(LayoutRun{&layout, entry}));
         benchmark::RegisterBenchmark(("BM_Read/" + std::string(layout.layout)).c_str(), ReadLayout,
-                                     entry, paths.back(), bytes.size(),
-                                     std::count(bytes.begin(), bytes.end(), '\n'))
+                                     runs.back().get())
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    for (const auto& p : paths) std::filesystem::remove(p);
+    for (const auto& run : runs)
+        if (!run->path.empty()) std::filesystem::remove(run->path);
     return 0;
 }
