@@ -14,3 +14,7 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 # The readers under libFuzzer, bounded in time.
 bash fuzz/readers/run.sh build-fuzz "${RETORNO_FUZZ_SECONDS:-60}"
+# The packet loader under libFuzzer, bounded in time.
+bash fuzz/packets/run.sh build-fuzz "${RETORNO_FUZZ_SECONDS:-60}"
+# The server's request dispatcher under libFuzzer, bounded in time.
+bash fuzz/rpc/run.sh build-fuzz "${RETORNO_FUZZ_SECONDS:-60}"

@@ -2,6 +2,7 @@
 // "REC00200.rdmRetornoCNAB".
 //   retorno-server init  --database URL [--demo]
 //   retorno-server serve --database URL [--listen 127.0.0.1:PORT] [--tls-cert F --tls-key F]
+//   retorno-server operador|carregar|exportar ...   (server/admin/admin_commands.h)
 // Every option can also come from the settings file or the environment (see --help).
 #include <signal.h>
 
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <memory>
 
+#include "server/admin/admin_commands.h"
 #include "server/methods/register_methods.h"
 #include "server/rpc/call_log.h"
 #include "server/rpc/dispatcher.h"
@@ -91,6 +93,7 @@ int RunServe(const svc::TSettings& settings, const std::string& listenText) {
     options.tlsCert = settings.TlsCert();
     options.tlsKey = settings.TlsKey();
     options.maxRequestBytes = settings.RpcMaxRequestBytes();
+    options.trustedProxies = settings.RpcTrustedProxies();
     rpc::RpcServer::CheckOptions(options);
     CheckSchema(settings.DatabaseUrl());
 
@@ -155,12 +158,14 @@ int main(int argc, char** argv) {
         ->type_name("ADDR:PORT");
     settings.BindFlags(*serve,
                        {"database.url", "tls.cert", "tls.key", "log.level", "session.idle_minutes",
-                        "rpc.max_request_bytes"},
+                        "rpc.max_request_bytes", "rpc.trusted_proxies"},
                        names);
+    retorno_server::admin::AdminCommands admin(app, settings, names);
 
     CLI11_PARSE(app, argc, argv);
     try {
         if (init->parsed()) return RunInit(settings, demo);
+        if (std::optional<int> code = admin.Run(settings)) return *code;
         return RunServe(settings, listen);
     } catch (const CLI::Error& e) {
         return app.exit(e);

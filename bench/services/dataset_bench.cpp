@@ -175,4 +175,39 @@ void BM_PacketMsgPackRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_PacketMsgPackRoundTrip)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A packet of n float fields and no rows.
+nlohmann::json ManyFields(int n) {
+    nlohmann::json fields = nlohmann::json::array();
+    for (int i = 1; i <= n; ++i)
+        fields.push_back({{"name", "F" + std::to_string(i)}, {"type", "float"}});
+    return {{"fields", std::move(fields)}, {"rows", nlohmann::json::array()}};
+}
+
+// The field definitions of a packet, each checked against the others for a duplicate
+// name: the time grows with the fields, not with their square.
+void BM_PacketFields(benchmark::State& state) {
+    const nlohmann::json packet = ManyFields(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TClientDataSet t("cdsMsg");
+        t.LoadFromPacket(packet);
+        benchmark::DoNotOptimize(t.FieldCount());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PacketFields)->RangeMultiplier(4)->Range(16, 1024)->Complexity(benchmark::oN);
+
+// 32,000 fields: past the most a packet may define, refused at the first one too many.
+void BM_PacketPastTheFieldBound(benchmark::State& state) {
+    const nlohmann::json packet = ManyFields(32000);
+    for (auto _ : state) {
+        TClientDataSet t("cdsMsg");
+        try {
+            t.LoadFromPacket(packet);
+        } catch (const EDatabaseError&) {
+        }
+        benchmark::DoNotOptimize(t.Active());
+    }
+}
+BENCHMARK(BM_PacketPastTheFieldBound)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -38,7 +38,7 @@ std::string NormalizeCode(const std::string& code, std::size_t width) {
 
 BoletoMatch::BoletoMatch(ReceivablesStore& store, const std::string& company,
                          const std::string& defaultBranch, const std::vector<StagedBoleto>& staged,
-                         bool lock)
+                         bool lock, const CompanyFilter& visible)
     : found_(staged.size(), nullptr) {
     auto join = [](const std::string& branch, const std::string& number) {
         return branch + '|' + number;
@@ -56,7 +56,11 @@ BoletoMatch::BoletoMatch(ReceivablesStore& store, const std::string& company,
     }
     std::unordered_map<std::string, const Boleto*> byKey;
     byKey.reserve(wanted.size());
+    std::unordered_map<std::string, bool> visibleCompanies{{company, true}};
     for (Boleto& b : store.BoletosByKey(wanted, lock)) {
+        auto [seen, first] = visibleCompanies.try_emplace(b.company, false);
+        if (first) seen->second = visible(b.company);
+        if (!seen->second) continue;
         boletos_.push_back(std::move(b));
         byKey[join(boletos_.back().branch, boletos_.back().number)] = &boletos_.back();
     }

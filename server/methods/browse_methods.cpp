@@ -50,13 +50,14 @@ nlohmann::json GetBoletos(svc::db::Connection& db, const Caller& caller,
 
 namespace {
 
-// The company of a boleto, after checking that the operator may work for it.
+// The company of a boleto; none for a boleto of a company the operator may not use,
+// which is answered as one that does not exist.
 std::optional<std::string> BoletoCompany(svc::db::Connection& db, const Caller& caller,
                                          const std::string& branch, const std::string& number) {
     std::optional<std::string> company =
         db.QueryText("SELECT CDEMPRESA FROM BOLETOREC WHERE CDFILIAL = $1 AND NRLANBOLREC = $2",
                      {branch, number});
-    if (company) caller.requireCompany(*company);
+    if (company && !caller.MayUse(*company)) return std::nullopt;
     return company;
 }
 
@@ -84,16 +85,19 @@ nlohmann::json SetCancBolRetorno(svc::db::Connection& db, const Caller& caller,
                                  const std::string& boleto, const std::string& branchCode) {
     const std::string branch = NormalizeCode(branchCode, 4);
     const std::string number = NormalizeCode(boleto, 10);
+    auto notFound = [&] {
+        return MethodFailure("Boleto " + number + " da filial " + branch + " não encontrado.");
+    };
     svc::db::Transaction tx(db);
+    // Another company's boleto is not even locked: its import would hold the call back.
+    if (!BoletoCompany(db, caller, branch, number)) throw notFound();
     auto row = db.Prepare(
         std::string("SELECT CDEMPRESA, NRCNABREC, IDSITUCNABR, NRREMCNABREC FROM BOLETOREC "
                     "WHERE CDFILIAL = $1 AND NRLANBOLREC = $2") +
         (db.GetDialect() == Dialect::PostgreSQL ? " FOR UPDATE" : ""));
     row->BindAll({branch, number});
-    if (!row->Step())
-        throw MethodFailure("Boleto " + number + " da filial " + branch + " não encontrado.");
+    if (!row->Step()) throw notFound();
     const std::string company = row->Text(0);
-    caller.requireCompany(company);
     const std::string current = row->Text(1);
     const bool sentWithRemittance = !row->IsNull(3);
     if (current.empty()) throw MethodFailure("O boleto " + number + " não está em nenhum retorno.");

@@ -20,6 +20,7 @@ Catalogue Catalogue::FromPacket(const nlohmann::json& packet) {
     catalogue.texts_.try_emplace(kAlreadyImportedKey,
                                  "Este conteúdo de arquivo já foi importado para a empresa no "
                                  "retorno nº %s.");
+    catalogue.texts_.try_emplace(kNegativeAmountKey, "Valor negativo (%s) no campo %s.");
     return catalogue;
 }
 

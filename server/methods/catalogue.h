@@ -15,6 +15,7 @@ namespace retorno_server::methods {
 // The server's own keys, whose texts the client's catalogue may give; otherwise these.
 inline constexpr const char* kUnknownOccurrenceKey = "OCOR_NCAD";
 inline constexpr const char* kAlreadyImportedKey = "RET_IMPORTADO";
+inline constexpr const char* kNegativeAmountKey = "VRNEG_INV";
 
 class Catalogue {
   public:

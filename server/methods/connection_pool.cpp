@@ -2,8 +2,8 @@
 
 namespace retorno_server::methods {
 
-ConnectionPool::ConnectionPool(std::string url, std::size_t keepIdle)
-    : url_(std::move(url)), keepIdle_(keepIdle) {}
+ConnectionPool::ConnectionPool(std::string url, std::size_t keepIdle, svc::db::OpenOptions options)
+    : url_(std::move(url)), keepIdle_(keepIdle), options_(options) {}
 
 ConnectionPool::Lease::~Lease() {
     if (connection_) pool_->Return(std::move(connection_));
@@ -18,7 +18,7 @@ ConnectionPool::Lease ConnectionPool::Acquire() {
             return Lease(*this, std::move(connection));
         }
     }
-    return Lease(*this, svc::db::Open(url_));
+    return Lease(*this, svc::db::Open(url_, options_));
 }
 
 void ConnectionPool::Return(std::unique_ptr<svc::db::Connection> connection) {

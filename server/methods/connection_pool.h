@@ -14,8 +14,10 @@ namespace retorno_server::methods {
 
 class ConnectionPool {
   public:
-    // keepIdle: how many returned connections stay open for the next calls.
-    explicit ConnectionPool(std::string url, std::size_t keepIdle = 8);
+    // keepIdle: how many returned connections stay open for the next calls; options: how
+    // each connection is opened.
+    explicit ConnectionPool(std::string url, std::size_t keepIdle = 8,
+                            svc::db::OpenOptions options = {});
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;
 
@@ -44,6 +46,7 @@ class ConnectionPool {
 
     std::string url_;
     std::size_t keepIdle_;
+    svc::db::OpenOptions options_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<svc::db::Connection>> idle_;
 };

@@ -143,8 +143,10 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
     const std::optional<BranchRow> branchRow = store.Branch(branch);
     if (!branchRow) throw BadArgument("Filial " + branch + " não cadastrada.");
     caller.requireCompany(branchRow->company);
+    if (caller.requireBranch) caller.requireBranch(branch);
 
-    ReturnCheck check(store, company, header.bank, branch, accepted, hash, catalogue, true);
+    ReturnCheck check(store, company, header.bank, branch, accepted, hash, catalogue, true,
+                      [&caller](const std::string& c) { return caller.MayUse(c); });
     if (check.ImportedAs())
         throw MethodFailure("Este conteúdo de arquivo já foi importado para a empresa " + company +
                             " no retorno nº " + *check.ImportedAs() +

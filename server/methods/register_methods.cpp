@@ -17,7 +17,7 @@ nlohmann::json Run(ConnectionPool& pool, rpc::CallContext& call, Body&& body) {
     ConnectionPool::Lease db = pool.Acquire();
     Caller caller{call.Operator(),
                   [&call](const std::string& company) { call.RequireCompany(company); },
-                  call.Memo()};
+                  call.Memo(), [&call](const std::string& branch) { call.RequireBranch(branch); }};
     try {
         return body(*db, caller);
     } catch (const BadArgument& e) {

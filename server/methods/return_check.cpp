@@ -56,7 +56,7 @@ std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>
 ReturnCheck::ReturnCheck(ReceivablesStore& store, const std::string& company,
                          const std::string& bank, const std::string& defaultBranch,
                          const std::vector<StagedBoleto>& staged, const std::string& contentHash,
-                         const Catalogue& catalogue, bool lock)
+                         const Catalogue& catalogue, bool lock, const CompanyFilter& visible)
     : catalogue_(catalogue), hash_(contentHash) {
     if (!store.CompanyExists(company)) throw BadArgument("Empresa " + company + " não cadastrada.");
     std::optional<BankRow> row = store.Bank(bank);
@@ -68,7 +68,7 @@ ReturnCheck::ReturnCheck(ReceivablesStore& store, const std::string& company,
     context_.accounts = store.AccountsAt(company, bank);
     importedAs_ = store.ReturnWithContent(company, hash_);
     const OccurrenceBook book = store.OccurrencesOf(bank_.LayoutCode());
-    match_.emplace(store, company, defaultBranch, staged, lock);
+    match_.emplace(store, company, defaultBranch, staged, lock, visible);
 
     const bool adjustmentTypesSet =
         !context_.parameters.surchargeType.empty() && !context_.parameters.discountType.empty();

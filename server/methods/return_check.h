@@ -24,7 +24,7 @@ namespace retorno_server::methods {
 std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>& staged);
 
 struct CheckedBoleto {
-    const Boleto* boleto = nullptr;  // the boleto the record names (any company)
+    const Boleto* boleto = nullptr;  // the boleto the record names (any company it may see)
     std::vector<Finding> findings;   // none: accepted
     std::vector<BankOccurrence> occurrences;
     bool Accepted() const { return findings.empty(); }
@@ -33,10 +33,12 @@ struct CheckedBoleto {
 class ReturnCheck {
   public:
     // contentHash: ContentHash of every boleto record of the return (staged may be fewer).
-    // BadArgument for a company or bank that does not exist. lock: an import.
+    // BadArgument for a company or bank that does not exist. lock: an import. visible:
+    // the companies whose boletos the operator may see.
     ReturnCheck(ReceivablesStore& store, const std::string& company, const std::string& bank,
                 const std::string& defaultBranch, const std::vector<StagedBoleto>& staged,
-                const std::string& contentHash, const Catalogue& catalogue, bool lock);
+                const std::string& contentHash, const Catalogue& catalogue, bool lock,
+                const CompanyFilter& visible);
 
     const std::vector<CheckedBoleto>& Boletos() const { return checked_; }
     const Parameters& CompanyParameters() const { return context_.parameters; }

@@ -10,9 +10,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "server/rpc/method_registry.h"
 #include "server/rpc/session_memo.h"
 #include "services/data/dataset.h"
 #include "services/db/database.h"
+#include "services/net/rpc_protocol.h"
 
 namespace retorno_server::methods {
 
@@ -23,6 +25,20 @@ struct Caller {
     std::string operatorCode;
     std::function<void(const std::string& company)> requireCompany;
     rpc::SessionMemo* memo = nullptr;
+    // The check of the operator's access to a branch it works as; none: no branch limits.
+    std::function<void(const std::string& branch)> requireBranch;
+
+    // Whether the operator may work for the company; a boleto of one it may not is
+    // answered as one that does not exist.
+    bool MayUse(const std::string& company) const {
+        try {
+            requireCompany(company);
+            return true;
+        } catch (const rpc::MethodError& e) {
+            if (e.code != svc::RpcError::AccessDenied) throw;
+            return false;
+        }
+    }
 
     // The company the operator works on: the last one a call named ("" before any).
     void WorksFor(const std::string& company) const {

@@ -23,7 +23,7 @@ nlohmann::json ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
     ReceivablesStore store(db);
     const std::vector<StagedBoleto>& staged = staging.Boletos();
     ReturnCheck check(store, company, bank, branch, staged, ContentHash(bank, staged), catalogue,
-                      false);
+                      false, [&caller](const std::string& c) { return caller.MayUse(c); });
 
     svc::TClientDataSet occurrences("cdsOcorrencia");
     DefineOcorrencia(occurrences);

@@ -1,7 +1,9 @@
 #include "server/methods/validation_rules.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "server/methods/catalogue.h"
 #include "server/methods/money.h"
 
 namespace retorno_server::methods {
@@ -40,6 +42,20 @@ void CheckAccount(const StagedBoleto& staged, const Boleto& boleto, const RuleCo
         findings.push_back({"CONTA_DUPL", {bank, staged.agency, staged.account}});
     else if (matches.empty() || matches.front()->code != boleto.account)
         findings.push_back({"CONTA_DIF", {bank, staged.agency, staged.account}});
+}
+
+// No amount of a bank's return is below zero; a negative one would settle or adjust a
+// boleto backwards.
+void CheckAmounts(const StagedBoleto& staged, std::vector<Finding>& findings) {
+    const std::pair<const char*, Cents> amounts[] = {{"VRNOMINAL", staged.nominal},
+                                                     {"VRPAGO", staged.paid},
+                                                     {"VRDESCONTO", staged.discount},
+                                                     {"VRACRESCIMO", staged.surcharge},
+                                                     {"VRTXCART", staged.notaryFee},
+                                                     {"VRAJDESCDUPL", staged.discountedAdjustment},
+                                                     {"VRDBDUPLICATA", staged.discountedDebit}};
+    for (const auto& [field, amount] : amounts)
+        if (amount < 0) findings.push_back({kNegativeAmountKey, {FormatCents(amount), field}});
 }
 
 // An adjustment the record needs: its type must be parameterised, and the boleto must not
@@ -104,6 +120,7 @@ std::vector<Finding> CheckBoleto(const StagedBoleto& staged, const Boleto* bolet
     if (!boleto->sentWithRemittance) findings.push_back({"Bol_sem_Rem", {}});
 
     CheckAccount(staged, *boleto, context, findings);
+    CheckAmounts(staged, findings);
     if (staged.nominal > 0 && staged.nominal != boleto->value)
         findings.push_back(
             {"VRTITU_DIF_BOLET", {FormatCents(staged.nominal), FormatCents(boleto->value)}});

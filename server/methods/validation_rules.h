@@ -20,7 +20,8 @@ struct RuleContext {
     std::vector<Account> accounts;  // the company's accounts at that bank
 };
 
-// boleto: the boleto the record names (of any company), nullptr when none. The findings
+// boleto: the boleto the record names (of any company the operator may see), nullptr when
+// none. The findings
 // come in a fixed order; the record is accepted exactly when there is none.
 std::vector<Finding> CheckBoleto(const StagedBoleto& staged, const Boleto* boleto,
                                  const RuleContext& context);

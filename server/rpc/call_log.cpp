@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "server/rpc/caller_text.h"
+
 namespace retorno_server::rpc {
 namespace {
 
@@ -30,21 +32,6 @@ std::string Stamp() {
     return buf;
 }
 
-// Names and messages come from callers: keep each on one line and of a sane length.
-std::string Clean(std::string_view text, size_t limit) {
-    std::string out;
-    for (char c : text.substr(0, limit)) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            out += '?';
-        else if (c == '"')
-            out += "\\\"";
-        else
-            out += c;
-    }
-    if (text.size() > limit) out += "...";
-    return out;
-}
-
 }  // namespace
 
 std::optional<LogLevel> ParseLogLevel(std::string_view text) {
@@ -70,14 +57,14 @@ void CallLog::Call(std::string_view method, std::string_view operatorCode,
     double ms = std::chrono::duration<double, std::milli>(took).count();
     char duration[32];
     std::snprintf(duration, sizeof duration, "%.1fms", ms);
-    std::string line = "call method=" + Clean(method, 64) +
-                       " operator=" + (operatorCode.empty() ? "-" : Clean(operatorCode, 64)) +
+    // Every text here may come from the caller: quoted, it cannot pose as another field.
+    std::string line = "call method=" + Quoted(method, 64) +
+                       " operator=" + (operatorCode.empty() ? "-" : Quoted(operatorCode, 64)) +
                        " took=" + duration;
     if (code == 0)
         line += " outcome=ok";
     else
-        line += " outcome=error code=" + std::to_string(code) + " message=\"" +
-                Clean(message, 500) + "\"";
+        line += " outcome=error code=" + std::to_string(code) + " message=" + Quoted(message, 500);
     Write(level, line);
 }
 

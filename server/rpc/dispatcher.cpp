@@ -1,5 +1,6 @@
 #include "server/rpc/dispatcher.h"
 
+#include "server/rpc/caller_text.h"
 #include "server/rpc/password.h"
 #include "services/net/rpc_protocol.h"
 
@@ -18,6 +19,7 @@ using svc::RpcError::WrongObject;
 struct Dispatcher::Caller {
     bool local = false;
     std::string token;          // network
+    std::string address;        // network
     std::string localOperator;  // local
 };
 
@@ -44,26 +46,40 @@ nlohmann::json Value(nlohmann::json value) {
 }  // namespace
 
 Dispatcher::Dispatcher(const MethodRegistry& methods, OperatorDirectory& directory,
-                       SessionTable& sessions, CallLog& log, std::string objectName)
+                       SessionTable& sessions, CallLog& log, std::string objectName,
+                       LoginThrottle* throttle)
     : methods_(methods),
       directory_(directory),
       sessions_(sessions),
       log_(log),
-      objectName_(std::move(objectName)) {}
+      objectName_(std::move(objectName)),
+      ownThrottle_(throttle ? nullptr : std::make_unique<LoginThrottle>()),
+      throttle_(throttle ? *throttle : *ownThrottle_) {}
 
 nlohmann::json Dispatcher::ErrorResponse(const nlohmann::json& id, int code,
                                          const std::string& message) {
-    return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
+    // A method's message may repeat what the caller sent: it never grows with it.
+    return {{"jsonrpc", "2.0"},
+            {"id", id},
+            {"error", {{"code", code}, {"message", Cut(message, kMessageBytes)}}}};
 }
 
-std::string Dispatcher::HandleBody(const std::string& body, const std::string& token) {
+bool Dispatcher::HasSession(const std::string& token) {
+    return !token.empty() && sessions_.Alive(token);
+}
+
+std::string Dispatcher::HandleBody(const std::string& body, const std::string& token,
+                                   const std::string& address) {
     nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
     if (request.is_discarded()) {
         log_.Call("-", "", {}, ParseError, "malformed JSON");
         return ErrorResponse(nullptr, ParseError, "the request is not valid JSON").dump();
     }
+    Caller caller;
+    caller.token = token;
+    caller.address = address;
     // Texts from files are not always valid UTF-8; answer with replacements, not a failure.
-    return Handle(std::move(request), token)
+    return Run(std::move(request), caller)
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -81,16 +97,26 @@ nlohmann::json Dispatcher::HandleLocal(nlohmann::json request, const std::string
 }
 
 nlohmann::json Dispatcher::Login(const std::string& method, nlohmann::json& params,
-                                 std::string& who) {
+                                 std::string& who, const std::string& address) {
     MethodSpec spec{method, kLoginParams, {}};
     if (auto why = MethodRegistry::CheckParams(spec, params))
         throw MethodError(InvalidParams, *why);
     who = params[0].get<std::string>();
+    // Refused before the password is even checked: guessing gains nothing by hurrying.
+    if (auto wait = throttle_.Wait(who, address); wait > wait.zero()) {
+        auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+        throw MethodError(LoginRefused, "Muitas tentativas de entrada: tente de novo em " +
+                                            std::to_string(seconds) + " s.");
+    }
     const std::string& password = params[1].get_ref<const std::string&>();
     std::optional<std::string> hash = directory_.PasswordHash(who);
     std::call_once(dummyOnce_, [this] { dummyHash_ = HashPassword(RandomToken()); });
     bool ok = VerifyPassword(hash ? *hash : dummyHash_, password) && hash;
-    if (!ok) throw MethodError(LoginRefused, "Operador ou senha inválidos.");
+    if (!ok) {
+        throttle_.Failed(who, address);
+        throw MethodError(LoginRefused, "Operador ou senha inválidos.");
+    }
+    throttle_.Succeeded(who, address);
     svc::TLoginContext context = directory_.Context(who);
     context.OperatorCode = who;
     sessions_.Open(context);
@@ -126,9 +152,10 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
                                                        : "the request must be a JSON object"));
     if (auto i = request.find("id"); i != request.end() && (i->is_string() || i->is_number()))
         id = *i;
+    auto v = request.find("jsonrpc");
     auto m = request.find("method");
     auto p = request.find("params");
-    if (request.value("jsonrpc", "") != "2.0" || id.is_null() || m == request.end() ||
+    if (v == request.end() || *v != "2.0" || id.is_null() || m == request.end() ||
         !m->is_string() || (p != request.end() && !p->is_array() && !p->is_null()))
         return finish(ErrorResponse(id, InvalidRequest,
                                     "not a JSON-RPC 2.0 call (jsonrpc \"2.0\", id, method, "
@@ -144,11 +171,11 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
                 throw MethodError(InvalidParams, *why);
             if (params[0].get<std::string>() != objectName_)
                 throw MethodError(WrongObject, "O servidor não atende o objeto \"" +
-                                                   params[0].get<std::string>() + "\".");
+                                                   Echo(params[0].get<std::string>()) + "\".");
             return finish(Success(id, Value({{"object", objectName_}})));
         }
         if (method == svc::kLoginMethod) {
-            nlohmann::json context = Login(method, params, who);
+            nlohmann::json context = Login(method, params, who, caller.address);
             return finish(Success(id, Value(std::move(context))));
         }
 
@@ -166,9 +193,16 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
             who = session.context->OperatorCode;
             memo = session.memo;
         }
+        // Asked at every call: the operator may have been deactivated by another process
+        // (retorno-server operador) or through another server since the login.
+        if (!directory_.IsActive(who)) {
+            if (!caller.local) sessions_.Close(caller.token);
+            throw MethodError(NoSession, "Operador " + who + " desativado" +
+                                             (caller.local ? "." : ": sessão encerrada."));
+        }
 
         const MethodSpec* spec = methods_.Find(method);
-        if (!spec) throw MethodError(MethodNotFound, "unknown method \"" + method + "\"");
+        if (!spec) throw MethodError(MethodNotFound, "unknown method \"" + Echo(method) + "\"");
         if (auto why = MethodRegistry::CheckParams(*spec, params))
             throw MethodError(InvalidParams, *why);
 

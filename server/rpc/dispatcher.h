@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/rpc/call_log.h"
+#include "server/rpc/login_throttle.h"
 #include "server/rpc/method_registry.h"
 #include "server/rpc/operator_directory.h"
 #include "server/rpc/session_table.h"
@@ -23,11 +24,14 @@ namespace retorno_server::rpc {
 class Dispatcher {
   public:
     // objectName: the server object this server hosts (what a connection asks for).
+    // throttle: slows password guessing (null: one of the dispatcher's own).
     Dispatcher(const MethodRegistry& methods, OperatorDirectory& directory, SessionTable& sessions,
-               CallLog& log, std::string objectName);
+               CallLog& log, std::string objectName, LoginThrottle* throttle = nullptr);
 
-    // A request body from the network; token from the bearer header ("" when none).
-    std::string HandleBody(const std::string& body, const std::string& token);
+    // A request body from the network; token from the bearer header ("" when none),
+    // address the caller's network address.
+    std::string HandleBody(const std::string& body, const std::string& token,
+                           const std::string& address = "");
     nlohmann::json Handle(nlohmann::json request, const std::string& token);
     // In-process use without login: the caller names the operator, who still needs access
     // to each company a method asks about.
@@ -36,11 +40,14 @@ class Dispatcher {
     static nlohmann::json ErrorResponse(const nlohmann::json& id, int code,
                                         const std::string& message);
     CallLog& Log() { return log_; }
+    // Whether the token names a live session.
+    bool HasSession(const std::string& token);
 
   private:
     struct Caller;
     nlohmann::json Run(nlohmann::json request, const Caller& caller);
-    nlohmann::json Login(const std::string& method, nlohmann::json& params, std::string& who);
+    nlohmann::json Login(const std::string& method, nlohmann::json& params, std::string& who,
+                         const std::string& address);
     // In-process callers have no session: each operator's calls share one memo.
     std::shared_ptr<SessionMemo> LocalMemo(const std::string& operatorCode);
 
@@ -49,6 +56,8 @@ class Dispatcher {
     SessionTable& sessions_;
     CallLog& log_;
     std::string objectName_;
+    std::unique_ptr<LoginThrottle> ownThrottle_;
+    LoginThrottle& throttle_;
     std::mutex localMutex_;
     std::map<std::string, std::shared_ptr<SessionMemo>> localMemos_;
     std::once_flag dummyOnce_;

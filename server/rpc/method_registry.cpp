@@ -1,5 +1,6 @@
 #include "server/rpc/method_registry.h"
 
+#include "server/rpc/caller_text.h"
 #include "server/rpc/operator_directory.h"
 #include "services/net/rpc_protocol.h"
 #include "services/net/wire_dates.h"
@@ -135,7 +136,13 @@ std::string& CallContext::Ref(size_t index) {
 void CallContext::RequireCompany(const std::string& company) const {
     if (!directory_ || !directory_->MayAccessCompany(operator_, company))
         throw MethodError(svc::RpcError::AccessDenied,
-                          "Operador " + operator_ + " sem acesso à empresa " + company + ".");
+                          "Operador " + operator_ + " sem acesso à empresa " + Echo(company) + ".");
+}
+
+void CallContext::RequireBranch(const std::string& branch) const {
+    if (!directory_ || !directory_->MayUseBranch(operator_, branch))
+        throw MethodError(svc::RpcError::AccessDenied,
+                          "Operador " + operator_ + " sem acesso à filial " + branch + ".");
 }
 
 bool CallContext::HasByRef() const {

@@ -54,6 +54,8 @@ class CallContext {
 
     // Throws MethodError (RpcError::AccessDenied) unless the operator may work for company.
     void RequireCompany(const std::string& company) const;
+    // The same for a branch the operator works as (the company is checked apart).
+    void RequireBranch(const std::string& branch) const;
     // What the caller's session noted in its earlier calls; null without a session.
     SessionMemo* Memo() const { return memo_; }
 

@@ -20,6 +20,14 @@ class OperatorDirectory {
     // Only asked for an operator that exists.
     virtual svc::TLoginContext Context(const std::string& operatorCode) = 0;
     virtual bool MayAccessCompany(const std::string& operatorCode, const std::string& company) = 0;
+    // False once the operator is deactivated: the sessions already open end at their next
+    // call. A directory that cannot deactivate anyone keeps the default.
+    virtual bool IsActive(const std::string& operatorCode) { return true; }
+    // Whether the operator may work as the branch (settle under its numbers and date). A
+    // directory without branch limits keeps the default; the company is checked apart.
+    virtual bool MayUseBranch(const std::string& operatorCode, const std::string& branch) {
+        return true;
+    }
 };
 
 }  // namespace retorno_server::rpc

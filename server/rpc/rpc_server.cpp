@@ -3,12 +3,17 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
+#include "server/rpc/connection_threads.h"
+#include "server/rpc/guarded_server.h"
+#include "server/rpc/request_stream.h"
 #include "services/net/rpc_protocol.h"
 
 namespace retorno_server::rpc {
@@ -31,6 +36,98 @@ std::string BearerToken(const httplib::Request& req) {
 bool Loopback(const std::string& address) {
     return address == "127.0.0.1" || address == "::1" || address == "localhost" ||
            address.starts_with("127.");
+}
+
+// The caller's address: the peer's, or for a trusted proxy the last address of
+// X-Forwarded-For, the one the proxy itself saw (those before it are the client's say).
+std::string ClientAddress(const httplib::Request& req, const std::vector<std::string>& proxies) {
+    const std::size_t lines = req.get_header_value_count("X-Forwarded-For");
+    if (lines == 0 || std::find(proxies.begin(), proxies.end(), req.remote_addr) == proxies.end())
+        return req.remote_addr;
+    const std::string forwarded = req.get_header_value("X-Forwarded-For", lines - 1);
+    const std::size_t comma = forwarded.rfind(',');
+    std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
+    last.erase(0, last.find_first_not_of(" \t"));
+    last.erase(last.find_last_not_of(" \t") + 1);
+    return last.empty() ? req.remote_addr : last;
+}
+
+// One POST /rpc. The session is checked on the headers, before any of the body is read:
+// without one a request can only be the login or the connection check, which are small.
+// The limit holds for the body as it arrives, whatever its transfer and content encoding.
+void ServeRpc(Dispatcher& dispatcher, const RpcServerOptions& options, const httplib::Request& req,
+              httplib::Response& res, const httplib::ContentReader& read) {
+    using svc::RpcError::InvalidRequest;
+    RequestStream* stream = RequestStream::Current();
+    const std::string token = BearerToken(req);
+    const bool session = dispatcher.HasSession(token);
+    const std::uint64_t limit = session ? options.maxRequestBytes : kLoginRequestBytes;
+    auto refuse = [&](int status, int code, const std::string& message) {
+        if (stream) stream->CloseAfterAnswer();  // what is left of the body stays unread
+        dispatcher.Log().Call("-", "", {}, code, message);
+        res.status = status;
+        res.set_header("Connection", "close");
+        res.set_content(Dispatcher::ErrorResponse(nullptr, code, message).dump(),
+                        "application/json");
+    };
+    auto tooLarge = [&] {
+        if (session)
+            refuse(413, InvalidRequest,
+                   "the request exceeds the server's limit of " + std::to_string(limit) + " bytes");
+        else
+            refuse(413, svc::RpcError::NoSession,
+                   "Sessão não iniciada ou encerrada: entre no sistema (sem sessão, um pedido tem "
+                   "no máximo " +
+                       std::to_string(limit) + " bytes).");
+    };
+
+    std::uint64_t announced = 0;
+    if (req.has_header("Content-Length")) {
+        const std::string text = req.get_header_value("Content-Length");
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), announced);
+        if (ec == std::errc::result_out_of_range) return tooLarge();
+        if (ec != std::errc{} || end != text.data() + text.size())
+            return refuse(400, InvalidRequest, "the request's Content-Length is not a number");
+    }
+    // A small body is due with the headers' deadline; a session's large one gets the time
+    // the slowest link still in use needs for it.
+    auto deadline = stream ? stream->Deadline() : RequestStream::Clock::time_point::max();
+    if (session)
+        deadline = std::max(deadline, RequestStream::Clock::now() + options.requestDeadline +
+                                          std::chrono::seconds((announced > 0 ? announced : limit) /
+                                                               kSlowestUpload));
+    if (announced > limit) {
+        // A client reads the answer only once it has sent its request: the body is taken
+        // in and dropped, as long as the deadline allows, never kept.
+        if (stream) {
+            stream->Limit(deadline, announced);
+            stream->Discard(announced);
+        }
+        return tooLarge();
+    }
+    if (stream) stream->Limit(deadline, limit + kBodyFramingBytes);
+
+    std::string body;
+    body.reserve(static_cast<std::size_t>(announced));
+    bool over = false;
+    const bool whole = read([&](const char* data, std::size_t n) {
+        if (n > limit - body.size()) {
+            over = true;
+            return false;
+        }
+        body.append(data, n);
+        return true;
+    });
+    if (!whole) {
+        if (over || (stream && stream->OverBudget())) return tooLarge();
+        if (stream && stream->PastDeadline())
+            return refuse(408, InvalidRequest, "the request did not arrive whole in time");
+        if (res.status == 415)
+            return refuse(415, InvalidRequest, "the request's content encoding is not supported");
+        return refuse(400, InvalidRequest, "the request's body could not be read");
+    }
+    res.set_content(dispatcher.HandleBody(body, token, ClientAddress(req, options.trustedProxies)),
+                    "application/json");
 }
 
 }  // namespace
@@ -60,17 +157,20 @@ int RpcServer::Start() {
     if (impl_->http) throw std::logic_error("server already started");
     CheckOptions(options_);
     tls_ = !options_.tlsCert.empty();
+    const ConnectionRules rules{options_.requestDeadline, kHeadBytes};
     if (tls_) {
-        auto ssl =
-            std::make_unique<httplib::SSLServer>(options_.tlsCert.c_str(), options_.tlsKey.c_str());
+        auto ssl = std::make_unique<GuardedServer<httplib::SSLServer>>(
+            rules, options_.tlsCert.c_str(), options_.tlsKey.c_str());
         if (!ssl->is_valid())
             throw std::runtime_error("cannot use the TLS certificate \"" + options_.tlsCert +
                                      "\" with the key \"" + options_.tlsKey + "\"");
         impl_->http = std::move(ssl);
     } else {
-        impl_->http = std::make_unique<httplib::Server>();
+        impl_->http = std::make_unique<GuardedServer<httplib::Server>>(rules);
     }
     httplib::Server& http = *impl_->http;
+    const std::size_t most = options_.maxConnections;
+    http.new_task_queue = [most] { return new ConnectionThreads(most); };
     http.set_payload_max_length(options_.maxRequestBytes);
     http.set_keep_alive_max_count(100000);
     http.set_tcp_nodelay(true);
@@ -81,25 +181,38 @@ int RpcServer::Start() {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    http.Post(
-        std::string(svc::kRpcPath), [this](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(dispatcher_.HandleBody(req.body, BearerToken(req)), "application/json");
-        });
-    // httplib refuses an oversized body itself; say so in JSON-RPC terms.
-    std::size_t limit = options_.maxRequestBytes;
-    CallLog& log = dispatcher_.Log();
-    httplib::Server::HandlerWithResponse onError = [limit, &log](const httplib::Request&,
-                                                                 httplib::Response& res) {
-        if (res.status != 413) return httplib::Server::HandlerResponse::Unhandled;
-        std::string message =
-            "the request exceeds the server's limit of " + std::to_string(limit) + " bytes";
-        log.Call("-", "", {}, svc::RpcError::InvalidRequest, message);
-        res.set_content(
-            Dispatcher::ErrorResponse(nullptr, svc::RpcError::InvalidRequest, message).dump(),
-            "application/json");
+    // Anything but POST /rpc is answered at once, its body never read.
+    http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (req.method == "POST" && req.path == svc::kRpcPath)
+            return httplib::Server::HandlerResponse::Unhandled;
+        if (RequestStream* stream = RequestStream::Current()) stream->CloseAfterAnswer();
+        res.status = 404;
+        res.set_header("Connection", "close");
         return httplib::Server::HandlerResponse::Handled;
-    };
-    http.set_error_handler(std::move(onError));
+    });
+    http.Post(std::string(svc::kRpcPath),
+              [this](const httplib::Request& req, httplib::Response& res,
+                     const httplib::ContentReader& read) {
+                  ServeRpc(dispatcher_, options_, req, res, read);
+              });
+    CallLog& log = dispatcher_.Log();
+    // A failure no handler caught: a JSON-RPC error for the caller, its text for the log only.
+    http.set_exception_handler(
+        [&log](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
+            std::string what = "unknown failure";
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& e) {
+                what = e.what();
+            } catch (...) {
+            }
+            log.Call("-", "", {}, svc::RpcError::InternalError, what);
+            res.status = 500;
+            res.set_content(
+                Dispatcher::ErrorResponse(nullptr, svc::RpcError::InternalError, "internal error")
+                    .dump(),
+                "application/json");
+        });
 
     errno = 0;
     int port =

@@ -1,19 +1,31 @@
 // The HTTP(S) face of the dispatcher: POST /rpc only, on 127.0.0.1 unless told otherwise.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/rpc/dispatcher.h"
 
 namespace retorno_server::rpc {
 
-// The largest request body the server reads. Confirming a return sends the staging table
-// and its occurrences: measured in JSON, 1,000,000 validated staged lines take 347 MiB and
-// one occurrence per line another 76 MiB, so 1 GiB admits such a return with room to spare.
-inline constexpr std::size_t kDefaultMaxRequestBytes = std::size_t{1} << 30;  // 1 GiB
+// The largest request body a session may send. Confirming a return sends the staging
+// table and its occurrences as packet text: 1,000,000 staged lines of an Itaú file, as
+// validation completes them, take 322 MiB and one bank occurrence each another 44 MiB
+// (366 MiB), so 512 MiB admits such a return with two fifths to spare.
+inline constexpr std::size_t kDefaultMaxRequestBytes = std::size_t{512} << 20;
+// Without a session a request can only be the login or the connection check.
+inline constexpr std::size_t kLoginRequestBytes = 64 * 1024;
+// A request line and its headers.
+inline constexpr std::size_t kHeadBytes = 64 * 1024;
+// Chunk sizes and the like around a body, beyond its limit.
+inline constexpr std::size_t kBodyFramingBytes = 64 * 1024;
+// The slowest upload a large body is given time for, in bytes a second.
+inline constexpr std::uint64_t kSlowestUpload = 64 * 1024;
 
 struct RpcServerOptions {
     std::string listenAddress = "127.0.0.1";
@@ -21,6 +33,14 @@ struct RpcServerOptions {
     std::string tlsCert;  // both set: HTTPS with this certificate and private key (PEM files)
     std::string tlsKey;
     std::size_t maxRequestBytes = kDefaultMaxRequestBytes;
+    // From its first byte, a request's headers (and all of a request without a session)
+    // must arrive within it; a connection that sends nothing ends after 5 s.
+    std::chrono::milliseconds requestDeadline = std::chrono::seconds(10);
+    // Connections served at once, each on a thread of its own; more wait their turn.
+    std::size_t maxConnections = 256;
+    // Reverse proxies in front: for a request from one of them the client is the address
+    // it put last in X-Forwarded-For (login failures are counted by it).
+    std::vector<std::string> trustedProxies;
 };
 
 class RpcServer {

@@ -34,6 +34,12 @@ SessionTable::Lookup SessionTable::Use(const std::string& token) {
     return {Status::Valid, it->second.context, it->second.memo};
 }
 
+bool SessionTable::Alive(const std::string& token) {
+    std::lock_guard lock(mutex_);
+    auto it = sessions_.find(token);
+    return it != sessions_.end() && now_() - it->second.lastUse <= idle_;
+}
+
 void SessionTable::Close(const std::string& token) {
     std::lock_guard lock(mutex_);
     sessions_.erase(token);

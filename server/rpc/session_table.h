@@ -32,6 +32,8 @@ class SessionTable {
     };
     // Finds a session and counts this as a use of it. An expired one is dropped.
     Lookup Use(const std::string& token);
+    // Whether the token names a live session; neither a use nor the end of an expired one.
+    bool Alive(const std::string& token);
     void Close(const std::string& token);
     size_t Size();
 

@@ -5,14 +5,26 @@
 namespace retorno_server::storage {
 
 DbOperatorDirectory::DbOperatorDirectory(const std::string& url) : db_(svc::db::Open(url)) {
-    hash_ = db_->Prepare("SELECT DSSENHAOPER FROM OPERADOR WHERE CDOPERADOR = $1");
+    // A deactivated operator has no password to log in with.
+    hash_ = db_->Prepare(
+        "SELECT DSSENHAOPER FROM OPERADOR WHERE CDOPERADOR = $1 AND IDATIVOOPER = 'S'");
     name_ = db_->Prepare("SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = $1");
     companies_ =
         db_->Prepare("SELECT CDEMPRESA FROM OPEREMPR WHERE CDOPERADOR = $1 ORDER BY CDEMPRESA");
+    // A branch of the operator's companies that OPERFILI lists, or any branch of a company
+    // none of whose branches it lists.
+    const std::string usable =
+        "EXISTS (SELECT 1 FROM OPEREMPR O WHERE O.CDOPERADOR = $1 AND O.CDEMPRESA = "
+        "F.CDEMPRESA) AND (EXISTS (SELECT 1 FROM OPERFILI P WHERE P.CDOPERADOR = $1 AND "
+        "P.CDFILIAL = F.CDFILIAL) OR NOT EXISTS (SELECT 1 FROM OPERFILI P JOIN FILIAL G ON "
+        "G.CDFILIAL = P.CDFILIAL WHERE P.CDOPERADOR = $1 AND G.CDEMPRESA = F.CDEMPRESA))";
     branches_ = db_->Prepare(
-        "SELECT F.CDFILIAL, F.CDEMPRESA, F.DTPROCFILI FROM FILIAL F JOIN OPEREMPR O ON "
-        "O.CDEMPRESA = F.CDEMPRESA WHERE O.CDOPERADOR = $1 ORDER BY CASE WHEN F.CDFILIAL = "
-        "(SELECT CDFILIAL FROM OPERADOR WHERE CDOPERADOR = $1) THEN 0 ELSE 1 END, F.CDFILIAL");
+        "SELECT F.CDFILIAL, F.CDEMPRESA, F.DTPROCFILI FROM FILIAL F WHERE " + usable +
+        " ORDER BY CASE WHEN F.CDFILIAL = (SELECT CDFILIAL FROM OPERADOR WHERE CDOPERADOR = $1) "
+        "THEN 0 ELSE 1 END, F.CDFILIAL");
+    branch_ = db_->Prepare("SELECT COUNT(*) FROM FILIAL F WHERE F.CDFILIAL = $2 AND " + usable);
+    active_ =
+        db_->Prepare("SELECT COUNT(*) FROM OPERADOR WHERE CDOPERADOR = $1 AND IDATIVOOPER = 'S'");
     access_ =
         db_->Prepare("SELECT COUNT(*) FROM OPEREMPR WHERE CDOPERADOR = $1 AND CDEMPRESA = $2");
 }
@@ -57,6 +69,22 @@ bool DbOperatorDirectory::MayAccessCompany(const std::string& operatorCode,
     access_->BindAll({operatorCode, company});
     const bool allowed = access_->Step() && access_->Int(0) > 0;
     access_->Reset();
+    return allowed;
+}
+
+bool DbOperatorDirectory::IsActive(const std::string& operatorCode) {
+    std::lock_guard lock(mutex_);
+    active_->BindAll({operatorCode});
+    const bool active = active_->Step() && active_->Int(0) > 0;
+    active_->Reset();
+    return active;
+}
+
+bool DbOperatorDirectory::MayUseBranch(const std::string& operatorCode, const std::string& branch) {
+    std::lock_guard lock(mutex_);
+    branch_->BindAll({operatorCode, branch});
+    const bool allowed = branch_->Step() && branch_->Int(0) > 0;
+    branch_->Reset();
     return allowed;
 }
 

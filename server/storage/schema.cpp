@@ -19,6 +19,9 @@ const char* const kCompanyReturnsV3SQLite =
 const char* const kCompanyReturnsV3PostgreSQL =
 #include "server/storage/company_returns_v3_pg.sql.inc"
     ;
+const char* const kOperatorsV4 =
+#include "server/storage/operators_v4.sql.inc"
+    ;
 
 // The schema is written once with portable column kinds and rendered per dialect:
 // {Tn} text of at most n characters, {DATE}, {STAMP} date-time, {MONEY} integer cents,
@@ -76,6 +79,7 @@ std::vector<Migration> Migrations(Dialect dialect) {
         {2, "read-only role of the lookups", pg ? kLookupRoleV2 : ""},
         {3, "returns numbered per company",
          Render(pg ? kCompanyReturnsV3PostgreSQL : kCompanyReturnsV3SQLite, dialect)},
+        {4, "operators: active flag and branches", Render(kOperatorsV4, dialect)},
     };
 }
 

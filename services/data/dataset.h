@@ -231,7 +231,9 @@ class TClientDataSet {
     // (opening it if needed). A field the table had under the same name keeps its object
     // and display properties (label, formats, mask, visibility, OnGetText); calculated
     // fields stay; other fields are destroyed. An invalid packet throws EDatabaseError and
-    // leaves the table as it was.
+    // leaves the table as it was; so does one of more than 1024 fields, of records wider
+    // than 64 KiB (a text field takes its size, at most 256 bytes, and its length) or nested
+    // past 64 levels.
     nlohmann::json ToPacket(PacketRows rows = PacketRows::All) const;
     void LoadFromPacket(const nlohmann::json& packet);
     // The same packet as JSON text, written and read without a JSON document in between:

@@ -45,6 +45,14 @@ const char* KindOf(const json& v) {
     }
 }
 
+// Containers inside containers a packet may hold; a real one has three. The MessagePack
+// reader recurses per level, so a deeper value is refused before it can use up the stack.
+constexpr int kMaxDepth = 64;
+
+std::string TooDeep() {
+    return "values nested more than " + std::to_string(kMaxDepth) + " levels deep";
+}
+
 // Feeds the loader from parser events (JSON text or MessagePack) so that no document is
 // built. A packet whose "rows" come before its "fields" cannot be read this way; the
 // handler then stops and the caller reads the document instead.
@@ -76,6 +84,7 @@ class PacketSax {
     bool binary(json::binary_t&) { return Scalar(Kind::Other, {}, 0); }
 
     bool start_object(std::size_t) {
+        Enter();
         if (Skipping(true)) return true;
         switch (at_) {
             case At::Start:
@@ -102,6 +111,7 @@ class PacketSax {
         }
     }
     bool end_object() {
+        --depth_;
         if (Skipping(false)) return true;
         if (at_ == At::FieldObject) {
             l_.AddField(name_, type_, size_);
@@ -113,6 +123,7 @@ class PacketSax {
         return true;
     }
     bool start_array(std::size_t) {
+        Enter();
         if (Skipping(true)) return true;
         switch (at_) {
             case At::Top:
@@ -133,6 +144,7 @@ class PacketSax {
         }
     }
     bool end_array() {
+        --depth_;
         if (Skipping(false)) return true;
         if (at_ == At::Row) {
             l_.EndRow();
@@ -161,6 +173,10 @@ class PacketSax {
   private:
     enum class At { Start, Top, FieldsArray, FieldObject, RowsArray, Row, Done };
     enum class Kind { Null, Integer, Float, String, Other };
+
+    void Enter() {
+        if (++depth_ > kMaxDepth) l_.Fail(TooDeep());
+    }
 
     // Inside a value that is skipped: counts containers in and out.
     bool Skipping(bool opening) {
@@ -218,6 +234,7 @@ class PacketSax {
 
     PacketLoader& l_;
     At at_ = At::Start;
+    int depth_ = 0;
     int skipDepth_ = 0;
     std::string key_;
     bool sawFields_ = false;
@@ -226,6 +243,40 @@ class PacketSax {
     std::size_t fieldCount_ = 0;
     std::string name_, type_;
     std::optional<long long> size_;
+};
+
+// Only follows the depth: the pass before a MessagePack document is built.
+class DepthCheck {
+  public:
+    bool Exceeded() const { return tooDeep_; }
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool key(json::string_t&) { return true; }
+    bool start_object(std::size_t) { return Enter(); }
+    bool start_array(std::size_t) { return Enter(); }
+    bool end_object() { return Leave(); }
+    bool end_array() { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;  // the document's reading reports it
+    }
+
+  private:
+    bool Enter() {
+        tooDeep_ = ++depth_ > kMaxDepth;
+        return !tooDeep_;
+    }
+    bool Leave() {
+        --depth_;
+        return true;
+    }
+    int depth_ = 0;
+    bool tooDeep_ = false;
 };
 
 }  // namespace
@@ -350,6 +401,9 @@ void TClientDataSet::LoadFromMsgPack(const std::vector<std::uint8_t>& bytes) {
     PacketSax sax(l);
     json::sax_parse(bytes, &sax, json::input_format_t::msgpack);
     if (sax.RowsBeforeFields()) {
+        DepthCheck depth;
+        json::sax_parse(bytes, &depth, json::input_format_t::msgpack);
+        if (depth.Exceeded()) l.Fail(TooDeep());
         json packet;
         try {
             packet = json::from_msgpack(bytes);

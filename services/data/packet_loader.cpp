@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <string>
 
 #include "services/data/dataset_impl.h"
 #include "services/data/packet.h"
@@ -23,6 +24,13 @@ bool IsText(FieldType t) {
     return t == FieldType::String || t == FieldType::FixedString;
 }
 
+// Names that IEquals takes as one fold to the same key.
+std::string Folded(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
 }  // namespace
 
 PacketLoader::PacketLoader(TClientDataSet& ds) : ds_(ds) {}
@@ -34,6 +42,7 @@ void PacketLoader::Fail(const std::string& what) const {
 
 void PacketLoader::AddField(std::string_view name, std::string_view type,
                             std::optional<long long> size) {
+    if (incoming_.size() == kMaxFields) Fail("more than " + std::to_string(kMaxFields) + " fields");
     std::string n(name);
     if (n.empty()) Fail("field " + std::to_string(incoming_.size() + 1) + " has no name");
     if (type.empty()) Fail("field '" + n + "' has no type");
@@ -45,15 +54,18 @@ void PacketLoader::AddField(std::string_view name, std::string_view type,
             Fail("text field '" + n + "' needs a size of 1 to 65535");
         s = static_cast<int>(*size);
     }
-    for (auto& p : incoming_)
-        if (IEquals(p.name, n)) Fail("duplicate field '" + n + "'");
+    if (!names_.insert(Folded(n)).second) Fail("duplicate field '" + n + "'");
     incoming_.push_back({std::move(n), detail::FieldSlot{*t, s, 0, 0, false}});
 }
 
 void PacketLoader::EndFields() {
     std::vector<detail::FieldSlot*> slots;
     for (auto& p : incoming_) slots.push_back(&p.slot);
-    recordSize_ = detail::LayOut(slots);
+    try {
+        recordSize_ = detail::LayOut(slots);
+    } catch (const EDatabaseError& e) {
+        Fail(e.what());
+    }
     arena_.Reset(recordSize_);
     fieldsDone_ = true;
 }
@@ -138,10 +150,7 @@ void PacketLoader::Commit() {
     // The calculated fields the table keeps (unless the packet now stores one).
     std::vector<TField*> keptCalc;
     for (auto& f : m.fields) {
-        if (!f->Calculated) continue;
-        bool stored = false;
-        for (auto& p : incoming_) stored = stored || IEquals(p.name, f->FieldName());
-        if (!stored) keptCalc.push_back(f.get());
+        if (f->Calculated && !names_.count(Folded(f->FieldName()))) keptCalc.push_back(f.get());
     }
     std::vector<detail::FieldSlot> calcSlots;
     for (TField* f : keptCalc) calcSlots.push_back({f->type_, f->size_, 0, 0, true});

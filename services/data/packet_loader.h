@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "services/data/dataset.h"
@@ -17,6 +18,9 @@ namespace svc {
 
 class PacketLoader {
   public:
+    // Most fields a packet may define: over twenty times the staging table's 43.
+    static constexpr std::size_t kMaxFields = 1024;
+
     explicit PacketLoader(TClientDataSet& ds);
 
     [[noreturn]] void Fail(const std::string& what) const;
@@ -49,6 +53,7 @@ class PacketLoader {
 
     TClientDataSet& ds_;
     std::vector<Incoming> incoming_;
+    std::unordered_set<std::string> names_;  // folded, for the duplicate check
     bool fieldsDone_ = false;
     std::uint32_t recordSize_ = 1;
     RecordArena arena_;

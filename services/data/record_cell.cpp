@@ -3,6 +3,17 @@
 namespace svc::detail {
 
 std::uint32_t LayOut(const std::vector<FieldSlot*>& slots) {
+    // Summed in 64 bits before any offset is set: the sizes come from packets.
+    std::uint64_t bytes = 0, count = 0;
+    for (const auto* s : slots)
+        if (s->type == FieldType::String || s->type == FieldType::FixedString)
+            bytes += LengthBytes(s->size) + TextRoom(s->size);
+        else
+            ++count;
+    bytes += (count + 7) / 8 + 8 * count;
+    if (bytes > kMaxRecordBytes)
+        throw EDatabaseError("records of " + std::to_string(bytes) + " bytes, more than the " +
+                             std::to_string(kMaxRecordBytes) + " a table may have");
     std::uint32_t numbers = 0;
     for (auto* s : slots)
         if (s->type != FieldType::String && s->type != FieldType::FixedString)

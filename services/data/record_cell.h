@@ -14,15 +14,20 @@
 namespace svc::detail {
 
 // A text field keeps `size` characters, and in UTF-8 a character takes up to 4 bytes. A
-// cell has room for `size` bytes, which every text of ASCII fits; a longer text goes to the
-// table's store and the cell points to it. The store lives as long as the table's blocks.
+// cell has room for `size` bytes up to kMaxTextRoom, which every text of ASCII fits in the
+// module's fields; a longer text goes to the table's store and the cell points to it. The
+// store lives as long as the table's blocks.
 using TextStore = std::deque<std::string>;
+
+// Room of the widest cell: more than any text field of the module has, so that a packet
+// declaring huge sizes costs per record what its texts hold, not what it declares.
+inline constexpr std::uint32_t kMaxTextRoom = 256;
 
 // Bytes of a text cell: at least enough for a pointer, or for every character of the
 // smallest sizes.
 inline std::uint32_t TextRoom(int size) {
     const auto n = static_cast<std::uint32_t>(size);
-    return n >= 8 ? n : std::min(4 * n, 8u);
+    return n >= 8 ? std::min(n, kMaxTextRoom) : std::min(4 * n, 8u);
 }
 
 // Bytes of a text cell's length. Its highest value marks a text in the store.
@@ -95,8 +100,11 @@ inline void CellClear(const FieldSlot& s, std::uint8_t* block) {
     }
 }
 
+// Widest record block: over a hundred times the staging table's, the widest of the module.
+inline constexpr std::uint64_t kMaxRecordBytes = 64u << 10;
+
 // Places the slots in a block: presence bitmap, numbers, then texts. Returns the block
-// size (at least 1).
+// size (at least 1); EDatabaseError for a block wider than kMaxRecordBytes.
 std::uint32_t LayOut(const std::vector<FieldSlot*>& slots);
 
 // The first maxChars characters of a UTF-8 text (all of it when it has no more).

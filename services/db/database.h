@@ -71,7 +71,10 @@ class Statement {
 
 struct OpenOptions {
     bool readOnly = false;      // SQLite: opened read-only; PostgreSQL: read-only session
-    int busyTimeoutMs = 10000;  // SQLite: how long to wait for another writer
+    int busyTimeoutMs = 10000;  // SQLite: how long a statement waits for a lock
+    // SQLite: how long Begin on a writable connection waits for the write lock another
+    // writer holds; negative: as long as that writer's transaction lasts.
+    int writerWaitMs = -1;
 };
 
 class Connection {
@@ -92,7 +95,8 @@ class Connection {
                                          std::initializer_list<Param> params = {});
 
     // SQLite takes the write lock at Begin on a writable connection, so two writers
-    // wait for each other instead of failing halfway.
+    // wait for each other instead of failing halfway; the writers of one process take
+    // turns in the order they came.
     virtual void Begin() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;

@@ -1,11 +1,18 @@
 // SQLite backend: WAL journal, a busy timeout, foreign keys on; read-only connections
-// are opened with SQLITE_OPEN_READONLY so no statement can write through them.
+// are opened with SQLITE_OPEN_READONLY so no statement can write through them. A writer
+// waits for the write lock as long as the writer before it holds it (readers never need
+// it under WAL).
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/db/database.h"
+#include "services/db/writer_turns.h"
 
 namespace svc::db {
 namespace {
@@ -125,7 +132,9 @@ class SQLiteStatement : public Statement {
 class SQLiteConnection : public Connection {
   public:
     SQLiteConnection(const std::string& path, const OpenOptions& options)
-        : readOnly_(options.readOnly) {
+        : readOnly_(options.readOnly),
+          busyTimeoutMs_(options.busyTimeoutMs),
+          writerWaitMs_(options.writerWaitMs) {
         // No SQLITE_OPEN_URI: a path is a path, never a set of options.
         const int flags =
             options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -135,7 +144,7 @@ class SQLiteConnection : public Connection {
             throw DbError("cannot open the SQLite database " + path + ": " + error);
         }
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, options.busyTimeoutMs);
+        sqlite3_busy_handler(db_, &SQLiteConnection::OnBusy, this);
         try {
             if (!readOnly_ && path != ":memory:") ExecuteScript("PRAGMA journal_mode = WAL");
             ExecuteScript("PRAGMA foreign_keys = ON");
@@ -143,8 +152,22 @@ class SQLiteConnection : public Connection {
             sqlite3_close(db_);
             throw;
         }
+        if (!readOnly_) {
+            const char* file = sqlite3_db_filename(db_, "main");
+            turns_ = WriterTurns::ForFile(file ? file : "");
+        }
     }
-    ~SQLiteConnection() override { sqlite3_close_v2(db_); }
+    ~SQLiteConnection() override {
+        // The write lock goes with the turn, before the next writer is let in.
+        if (inTransaction_) {
+            try {
+                Rollback();
+            } catch (const DbError&) {
+            }
+        }
+        sqlite3_close_v2(db_);
+        GiveTurn();
+    }
 
     Dialect GetDialect() const override { return Dialect::SQLite; }
     bool ReadOnly() const override { return readOnly_; }
@@ -170,22 +193,83 @@ class SQLiteConnection : public Connection {
     }
 
     void Begin() override {
-        ExecuteScript(readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE");
+        if (readOnly_) {
+            ExecuteScript("BEGIN");
+            inTransaction_ = true;
+            return;
+        }
+        writerDeadline_.reset();
+        if (writerWaitMs_ >= 0)
+            writerDeadline_ =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(writerWaitMs_);
+        if (turns_ && !turns_->Take(writerDeadline_))
+            throw DbError("SQLite: database is locked: another writer holds it");
+        holdsTurn_ = static_cast<bool>(turns_);
+        waitingForWriter_ = true;
+        try {
+            ExecuteScript("BEGIN IMMEDIATE");
+        } catch (...) {
+            waitingForWriter_ = false;
+            GiveTurn();
+            throw;
+        }
+        waitingForWriter_ = false;
         inTransaction_ = true;
     }
     void Commit() override {
         ExecuteScript("COMMIT");
         inTransaction_ = false;
+        GiveTurn();
     }
     void Rollback() override {
         inTransaction_ = false;
+        struct Give {
+            SQLiteConnection* self;
+            ~Give() { self->GiveTurn(); }
+        } give{this};
         if (!sqlite3_get_autocommit(db_)) ExecuteScript("ROLLBACK");
     }
     bool InTransaction() const override { return inTransaction_; }
 
   private:
+    // SQLite's pauses between tries of a lock, in milliseconds; the last one repeats.
+    static constexpr int kPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+
+    static int OnBusy(void* self, int tries) {
+        return static_cast<SQLiteConnection*>(self)->Busy(tries);
+    }
+    // 1: try the lock again after a pause; 0: give up (the statement fails as busy).
+    int Busy(int tries) {
+        using namespace std::chrono;
+        const steady_clock::time_point now = steady_clock::now();
+        if (tries == 0) busySince_ = now;
+        // Begin waits for the writer before it as long as it was told to (no deadline: as
+        // long as that writer's transaction lasts); any other statement the busy timeout.
+        std::optional<steady_clock::time_point> until = writerDeadline_;
+        if (!waitingForWriter_) until = busySince_ + milliseconds(busyTimeoutMs_);
+        if (until && now >= *until) return 0;
+        const std::size_t step = std::min<std::size_t>(tries, std::size(kPauses) - 1);
+        milliseconds pause(kPauses[step]);
+        if (until) pause = std::min(pause, duration_cast<milliseconds>(*until - now) + 1ms);
+        std::this_thread::sleep_for(pause);
+        return 1;
+    }
+
+    void GiveTurn() {
+        if (!holdsTurn_) return;
+        holdsTurn_ = false;
+        turns_->Give();
+    }
+
     sqlite3* db_ = nullptr;
     bool readOnly_;
+    int busyTimeoutMs_;
+    int writerWaitMs_;
+    std::shared_ptr<WriterTurns> turns_;  // null: read-only or no file
+    bool holdsTurn_ = false;
+    bool waitingForWriter_ = false;
+    std::optional<std::chrono::steady_clock::time_point> writerDeadline_;
+    std::chrono::steady_clock::time_point busySince_;
     bool inTransaction_ = false;
 };
 

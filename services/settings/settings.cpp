@@ -21,7 +21,10 @@ const std::vector<TSettingKey> kKeys = {
     {"log.level", "log level: debug, info, warn, error or off", "info"},
     {"module.path", "folder or file of the Retorno module library", ""},
     {"session.idle_minutes", "minutes a session may stay unused before it ends", "30"},
-    {"rpc.max_request_bytes", "largest request body the server accepts, in bytes", "1073741824"},
+    {"rpc.max_request_bytes", "largest request body a session may send, in bytes", "536870912"},
+    {"rpc.trusted_proxies",
+     "addresses of the reverse proxies whose X-Forwarded-For names the client (comma-separated)",
+     ""},
 };
 
 const TSettingKey* FindKey(std::string_view name) {
@@ -230,6 +233,17 @@ int TSettings::SessionIdleMinutes() const {
 }
 std::uint64_t TSettings::RpcMaxRequestBytes() const {
     return std::stoull(Get("rpc.max_request_bytes"));
+}
+std::vector<std::string> TSettings::RpcTrustedProxies() const {
+    std::vector<std::string> proxies;
+    std::string list = Get("rpc.trusted_proxies");
+    for (std::size_t at = 0; at <= list.size();) {
+        std::size_t comma = std::min(list.find(',', at), list.size());
+        if (std::string one = Trim(std::string_view(list).substr(at, comma - at)); !one.empty())
+            proxies.push_back(one);
+        at = comma + 1;
+    }
+    return proxies;
 }
 
 std::string TSettings::Describe() const {

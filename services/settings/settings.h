@@ -89,6 +89,7 @@ class TSettings {
     std::string ModulePath() const { return Get("module.path"); }
     int SessionIdleMinutes() const;
     std::uint64_t RpcMaxRequestBytes() const;
+    std::vector<std::string> RpcTrustedProxies() const;
 
     // Every key with its effective value and source, secrets masked; for logs and --help.
     std::string Describe() const;

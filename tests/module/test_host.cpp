@@ -67,8 +67,8 @@ void DemoServer::Login(const std::string& operatorCode, const std::string& compa
 int DemoServer::Connects() const {
     std::string text = log_text_.str();
     int n = 0;
-    for (size_t at = text.find("method=rpc.connect"); at != std::string::npos;
-         at = text.find("method=rpc.connect", at + 1))
+    for (size_t at = text.find("method=\"rpc.connect\""); at != std::string::npos;
+         at = text.find("method=\"rpc.connect\"", at + 1))
         if (text.compare(text.find(" outcome=", at), 11, " outcome=ok") == 0) ++n;
     return n;
 }

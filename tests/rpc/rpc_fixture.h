@@ -56,7 +56,8 @@ class RpcTest : public ::testing::Test {
     SessionTable sessions{std::chrono::minutes(30), [this] { return now; }};
     std::ostringstream logText;
     CallLog log{logText, LogLevel::Debug};
-    Dispatcher dispatcher{registry, directory, sessions, log, kObject};
+    LoginThrottle throttle{{}, [this] { return now; }};
+    Dispatcher dispatcher{registry, directory, sessions, log, kObject, &throttle};
     std::unique_ptr<RpcServer> server;
     int port = 0;
 

@@ -21,6 +21,14 @@ class RpcProtocolTest : public RpcTest {
         return {res->status, nlohmann::json::parse(res->body, nullptr, false)};
     }
     std::string Token() { return LoggedIn()->SessionToken(); }
+    std::size_t CountErrors() const {
+        const std::string text = logText.str();
+        std::size_t n = 0;
+        for (auto at = text.find("outcome=error"); at != std::string::npos;
+             at = text.find("outcome=error", at + 1))
+            ++n;
+        return n;
+    }
 };
 
 std::string Call(const std::string& method, const std::string& params) {
@@ -40,6 +48,10 @@ TEST_F(RpcProtocolTest, RequestsThatCannotRunGetTheirJsonRpcError) {
         {"[]", InvalidRequest, "batch"},
         {R"({"jsonrpc":"2.0","method":"Whoami","params":[]})", InvalidRequest, "id"},
         {R"({"jsonrpc":"1.0","id":1,"method":"Whoami"})", InvalidRequest, "JSON-RPC 2.0"},
+        {R"({"jsonrpc":2,"id":1,"method":"Whoami"})", InvalidRequest, "JSON-RPC 2.0"},
+        {R"({"jsonrpc":null,"id":1,"method":"Whoami"})", InvalidRequest, "JSON-RPC 2.0"},
+        {R"({"jsonrpc":["2.0"],"id":1,"method":"Whoami"})", InvalidRequest, "JSON-RPC 2.0"},
+        {R"({"id":1,"method":"Whoami"})", InvalidRequest, "JSON-RPC 2.0"},
         {R"({"jsonrpc":"2.0","id":1,"method":"Whoami","params":{"a":1}})", InvalidRequest, "array"},
         {Call("GetNada", "[]"), MethodNotFound, "GetNada"},
         {Call("Company", "[]"), InvalidParams, "Company takes 1 argument(s), not 0"},
@@ -53,6 +65,7 @@ TEST_F(RpcProtocolTest, RequestsThatCannotRunGetTheirJsonRpcError) {
         {Call("Echo", R"(["a",null,null,1,[]])"), InvalidParams, "must be data packet"},
         {Call("Lists", R"(["a",null,"b",""])"), InvalidParams, "text (by reference)"},
     };
+    const std::size_t logged = CountErrors();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         auto [status, answer] = Post(c.body, token);
@@ -63,6 +76,7 @@ TEST_F(RpcProtocolTest, RequestsThatCannotRunGetTheirJsonRpcError) {
             << answer["error"]["message"];
         EXPECT_FALSE(answer.contains("result"));
     }
+    EXPECT_EQ(CountErrors() - logged, std::size(cases)) << logText.str();  // one line each
     // A good request on the same server still runs, and the id comes back.
     auto [status, answer] = Post(Call("Whoami", "[]"), token);
     EXPECT_EQ(answer["id"], 7);

@@ -3,6 +3,7 @@
 // requests, no or expired session, a company the operator may not use.
 #include <httplib.h>
 
+#include <functional>
 #include <thread>
 
 #include "tests/server/methods_fixture.h"
@@ -129,12 +130,11 @@ TEST_P(BadInputTest, AMalformedRequestIsAParseError) {
 
 TEST_P(BadInputTest, AnOperatorMayOnlyWorkForItsCompanies) {
     const std::string before = State();
-    // DEMO may use "01" only; boleto 280 and branch "0002" belong to "02".
+    // DEMO may use "01" only; boleto 280 and branch "0002" belong to "02". (A call that
+    // names only a boleto of "02" is answered as for a boleto that does not exist.)
     const std::vector<std::pair<std::string, std::vector<TRpcArg>>> calls = {
         {"GetBoletos", {TRpcArg::Text("02"), TRpcArg::Text("1")}},
         {"GetEmprBanc", {TRpcArg::Text("02"), TRpcArg::Text("341")}},
-        {"GetErrCNAB", {TRpcArg::Text("0002"), TRpcArg::Text(DemoNumber(280))}},
-        {"SetCancBolRetorno", {TRpcArg::Text(DemoNumber(280)), TRpcArg::Text("0002")}},
         {"ValidaArqCNAB",
          {TRpcArg::Text("341"), TRpcArg::Text("02"), TRpcArg::Text("0002"),
           TRpcArg::Packet(RetornoPacket({Settles(2, 280)}, "02")),
@@ -159,6 +159,74 @@ TEST_P(BadInputTest, AnOperatorMayOnlyWorkForItsCompanies) {
     EXPECT_EQ(State(), before);
 }
 
+// An operator learns of a boleto of a company it may not use only what it learns of a
+// boleto that does not exist: every method answers the two word for word alike.
+TEST_P(BadInputTest, ABoletoOfACompanyTheOperatorMayNotUseIsAnsweredAsNone) {
+    // Boleto 280 of "02" is in a return of "02", with an occurrence.
+    auto manager = server->LoggedIn("GERENTE");
+    Line rejected = Settles(2, 280);
+    rejected.branch = "0002";
+    rejected.situation = "01";
+    rejected.paid = 0;
+    rejected.occurrences = "0308  |";
+    rejected.width = "6";
+    Ok(Import(*manager, Validate(*manager, {rejected}, "341", "02", "0002").retornoPacket, "341",
+              "02", CartorioPacket(), "0002"));
+    const std::string before = State();
+
+    const std::string existing = DemoNumber(280), absent = "9999999999";
+    auto line = [](const std::string& number) {
+        Line l = Settles(2, 0);
+        l.branch = "0002";
+        l.number = number;
+        l.accepted = "S";
+        return l;
+    };
+    struct Probe {
+        const char* method;
+        std::function<std::vector<TRpcArg>(const std::string& number)> args;
+    };
+    const Probe probes[] = {
+        {"GetErrCNAB",
+         [](auto& n) {
+             return std::vector{TRpcArg::Text("0002"), TRpcArg::Text(n)};
+         }},
+        {"SetCancBolRetorno",
+         [](auto& n) {
+             return std::vector{TRpcArg::Text(n), TRpcArg::Text("0002")};
+         }},
+        {"ValidaArqCNAB",
+         [&](auto& n) {
+             return std::vector{TRpcArg::Text("341"),
+                                TRpcArg::Text("01"),
+                                TRpcArg::Text("0001"),
+                                TRpcArg::Packet(RetornoPacket({line(n)})),
+                                TRpcArg::Packet(EmptyOcorrencia()),
+                                TRpcArg::Packet(MsgPacket())};
+         }},
+        {"ImportaCNAB", [&](auto& n) { return ImportArgs(RetornoPacket({line(n)})); }},
+    };
+    // The answer with the number the caller sent blanked out.
+    auto answered = [](const svc::TServerAnswer& answer, const std::string& number) {
+        std::string text = answer.Failed()
+                               ? std::to_string(answer.Error->Code) + " " + answer.Error->what()
+                               : answer.Value.dump();
+        for (std::size_t at; (at = text.find(number)) != std::string::npos;)
+            text.replace(at, number.size(), "#");
+        return text;
+    };
+    for (const Probe& p : probes) {
+        const std::string other = answered(demo->Call(p.method, p.args(existing)), existing);
+        const std::string none = answered(demo->Call(p.method, p.args(absent)), absent);
+        EXPECT_EQ(other, none) << p.method;
+    }
+    EXPECT_EQ(State(), before);
+
+    // An operator who may use both companies is told whose boleto it is.
+    const Validated v = Validate(*manager, {line(existing)});
+    EXPECT_EQ(v.texts.at(LineNo(2)), std::vector<std::string>{CatalogueText("EMPRESA_DIF")});
+}
+
 TEST_P(BadInputTest, NoSessionNoCall) {
     auto anonymous = server->Client();
     EXPECT_EQ(Fails(anonymous->Call("GetParametros")).code, E::NoSession);
@@ -177,6 +245,34 @@ TEST_P(BadInputTest, NoSessionNoCall) {
 INSTANTIATE_TEST_SUITE_P(Backends, BadInputTest,
                          ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto& info) { return testsupport::BackendName(info.param); });
+
+// A catalogue of 65,536 text fields of 65,535 characters, whose record width once wrapped
+// in 32 bits: a refusal of the call, and the server goes on serving.
+TEST(ServerPackets, APacketPastTheLoadersBoundsIsRefused) {
+    ServerOnDemo server(Backend::SQLite);
+    auto client = server.LoggedIn();
+    nlohmann::json fields = nlohmann::json::array();
+    nlohmann::json row = nlohmann::json::array();
+    for (int i = 0; i < 65536; ++i) {
+        const std::string name = i == 0   ? "CDMESSAGE"
+                                 : i == 1 ? "DSMESSAGE"
+                                          : "F" + std::to_string(i);
+        fields.push_back({{"name", name}, {"type", "string"}, {"size", 65535}});
+        row.push_back("x");
+    }
+    const nlohmann::json wide = {{"fields", fields}, {"rows", nlohmann::json::array({row})}};
+    auto validate = [&](const nlohmann::json& messages) {
+        return client->Call("ValidaArqCNAB",
+                            {TRpcArg::Text("341"), TRpcArg::Text("01"), TRpcArg::Text("0001"),
+                             TRpcArg::Packet(RetornoPacket({Settles(2, 70)})),
+                             TRpcArg::Packet(EmptyOcorrencia()), TRpcArg::Packet(messages)});
+    };
+    const Failure f = Fails(validate(wide));
+    EXPECT_EQ(f.code, E::InvalidParams);
+    EXPECT_NE(f.message.find("cdsMsg"), std::string::npos) << f.message;
+    EXPECT_NE(f.message.find("1024 fields"), std::string::npos) << f.message;
+    Ok(validate(MsgPacket()));
+}
 
 // Limits of the transport with the methods behind it: an oversized return, an idle session.
 TEST(ServerLimits, AnOversizedRequestAndAnExpiredSessionAreRefused) {

@@ -1,5 +1,6 @@
 // ImportaCNAB, GetBoletos, GetErrCNAB and SetCancBolRetorno on a demo database: what an
 // import settles and adjusts, what a second import and a race do, taking a boleto out.
+#include <algorithm>
 #include <thread>
 
 #include "services/util/datetime.h"
@@ -472,6 +473,65 @@ TEST_P(ImportTest, EachCompanyNumbersItsOwnReturns) {
     EXPECT_EQ(Text("SELECT CDEMPRESA || '|' || NRCNABREC FROM BAIXAREC WHERE NRLANBOLREC = $1",
                    {DemoNumber(272)}),
               "02|0000000002");
+}
+
+// No amount below zero is settled: the validation refuses the line and names each amount,
+// and a client that marks such lines accepted gets nothing imported.
+TEST_P(ImportTest, ALineWithANegativeAmountIsRefusedAndNeverSettled) {
+    struct AmountCase {
+        const char* field;
+        double Line::*amount;
+    };
+    const AmountCase cases[] = {{"VRNOMINAL", &Line::nominal},
+                                {"VRPAGO", &Line::paid},
+                                {"VRDESCONTO", &Line::discount},
+                                {"VRACRESCIMO", &Line::surcharge},
+                                {"VRTXCART", &Line::notaryFee},
+                                {"VRAJDESCDUPL", &Line::discountedAdjustment},
+                                {"VRDBDUPLICATA", &Line::discountedDebit}};
+    // The amounts that cancel each other out, each below zero.
+    Line balanced = Settles(2, 56);
+    balanced.surcharge = balanced.discount = -10;
+    balanced.notaryFee = -3;
+    balanced.nominal = -5;
+    std::vector<Line> lines = {balanced};
+    for (const AmountCase& c : cases) {
+        Line l = Settles(static_cast<int>(lines.size()) + 2, 57 + static_cast<int>(lines.size()));
+        l.*c.amount = -1;
+        lines.push_back(l);
+    }
+
+    const Validated v = Validate(*demo, lines);
+    EXPECT_EQ(v.texts.at(LineNo(2)), (std::vector<std::string>{
+                                         "Valor negativo (-5,00) no campo VRNOMINAL.",
+                                         "Valor negativo (-10,00) no campo VRDESCONTO.",
+                                         "Valor negativo (-10,00) no campo VRACRESCIMO.",
+                                         "Valor negativo (-3,00) no campo VRTXCART.",
+                                     }));
+    const std::vector<std::string> kNone;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string line = LineNo(static_cast<int>(i) + 3);
+        const std::vector<std::string>& texts = v.texts.count(line) ? v.texts.at(line) : kNone;
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            std::string("Valor negativo (-1,00) no campo ") + cases[i].field + "."),
+                  texts.end())
+            << cases[i].field;
+    }
+    for (const auto& [line, accepted] : v.accepted) EXPECT_EQ(accepted, "") << line;
+
+    // The import checks again what the client marks.
+    for (Line& l : lines) l.accepted = "S";
+    const std::int64_t settled = Settlements();
+    const Failure f = Fails(Import(*demo, RetornoPacket(lines)));
+    EXPECT_EQ(f.code, svc::RpcError::MethodFailed);
+    for (std::size_t i = 0; i <= std::size(cases); ++i)
+        EXPECT_NE(f.message.find("Linha " + LineNo(static_cast<int>(i) + 2).substr(6) +
+                                 ": Valor negativo"),
+                  std::string::npos)
+            << f.message;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CNABREC"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AJUSBOLREC"), 0);
+    EXPECT_EQ(Settlements(), settled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImportTest,

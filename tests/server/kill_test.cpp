@@ -41,6 +41,7 @@ std::uintmax_t WalSize(const std::string& url) {
 bool ImportUnderWay(const std::string& url, std::uintmax_t walBefore) {
     svc::db::OpenOptions options;
     options.busyTimeoutMs = 0;
+    options.writerWaitMs = 0;
     auto db = svc::db::Open(url, options);
     if (db->GetDialect() == svc::db::Dialect::PostgreSQL)
         return db->QueryInt(

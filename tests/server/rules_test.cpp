@@ -2,6 +2,7 @@
 // occurrence lists, codes, amounts), without a database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "server/methods/bank_occurrences.h"
@@ -174,6 +175,44 @@ TEST(ValidationRules, FindingsCarryTheValuesOfTheirTexts) {
     ASSERT_GE(findings.size(), 2u);
     EXPECT_EQ(findings[0], (Finding{"CONTA_DIF", {"341", "1341", "999"}}));
     EXPECT_EQ(findings[1], (Finding{"VRTITU_DIF_BOLET", {"1.234,56", "117,81"}}));
+}
+
+TEST(ValidationRules, ANegativeAmountIsAFindingWhetherTheLineSettlesOrNot) {
+    struct AmountCase {
+        const char* field;
+        Cents StagedBoleto::*amount;
+    };
+    const AmountCase cases[] = {{"VRNOMINAL", &StagedBoleto::nominal},
+                                {"VRPAGO", &StagedBoleto::paid},
+                                {"VRDESCONTO", &StagedBoleto::discount},
+                                {"VRACRESCIMO", &StagedBoleto::surcharge},
+                                {"VRTXCART", &StagedBoleto::notaryFee},
+                                {"VRAJDESCDUPL", &StagedBoleto::discountedAdjustment},
+                                {"VRDBDUPLICATA", &StagedBoleto::discountedDebit}};
+    for (const AmountCase& c : cases) {
+        for (const char* situation : {"90", "20"}) {
+            StagedBoleto staged = SettlingLine();
+            staged.situation = situation;
+            staged.*c.amount = -1;
+            Boleto boleto = OpenBoleto();
+            const std::vector<Finding> findings = CheckBoleto(staged, &boleto, Company01());
+            EXPECT_NE(std::find(findings.begin(), findings.end(),
+                                Finding{"VRNEG_INV", {"-0,01", c.field}}),
+                      findings.end())
+                << c.field << " in a line of situation " << situation;
+        }
+    }
+    // Amounts below zero that cancel each other out still refuse the line, each one named.
+    StagedBoleto staged = SettlingLine();
+    staged.surcharge = staged.discount = -1000;
+    staged.notaryFee = -300;
+    staged.nominal = -500;
+    Boleto boleto = OpenBoleto();
+    EXPECT_EQ(CheckBoleto(staged, &boleto, Company01()),
+              (std::vector<Finding>{{"VRNEG_INV", {"-5,00", "VRNOMINAL"}},
+                                    {"VRNEG_INV", {"-10,00", "VRDESCONTO"}},
+                                    {"VRNEG_INV", {"-10,00", "VRACRESCIMO"}},
+                                    {"VRNEG_INV", {"-3,00", "VRTXCART"}}}));
 }
 
 TEST(ValidationRules, SettlementOfADiscountedBoletoUsesTheDiscountedParameters) {

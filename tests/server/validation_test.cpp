@@ -102,7 +102,7 @@ TEST_P(ValidationTest, EachFindingIsReportedOnItsLineWithTheClientsTexts) {
     const Validated v = Validate(*demo, lines);
     const std::map<std::string, std::vector<std::string>> expected = {
         {LineNo(3), {CatalogueText("BOLETO_EMPTY")}},
-        {LineNo(4), {CatalogueText("EMPRESA_DIF")}},
+        {LineNo(4), {CatalogueText("BOLETO_EMPTY")}},  // of "02", which DEMO may not use
         {LineNo(5), {CatalogueText("BOL_BAIXADO")}},
         {LineNo(6), {CatalogueText("BOLETO_CC")}},
         {LineNo(7),

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -240,6 +246,126 @@ TEST_F(PacketTest, InvalidPacketsLeaveTheTableAsItWas) {
         ds.LoadFromPacket(json::parse(R"({"fields":[{"name":"A","type":"float"}],"rows":[]})")),
         EDatabaseError);
     EXPECT_EQ(ds.ToPacket(), before);
+}
+
+// A packet of `count` fields of one type and size and one row: `last` in its last field.
+json WidePacket(int count, const char* type, int size, const json& last) {
+    json fields = json::array();
+    json row = json::array();
+    for (int i = 1; i <= count; ++i) {
+        json f = {{"name", "F" + std::to_string(i)}, {"type", type}};
+        if (size > 0) f["size"] = size;
+        fields.push_back(std::move(f));
+        row.push_back(i == count ? last : json());
+    }
+    return {{"fields", std::move(fields)}, {"rows", json::array({std::move(row)})}};
+}
+
+TEST(PacketLoad, BoundsTheFieldsAndTheRecordWidth) {
+    std::string wide;
+    for (int i = 0; i < 300; ++i) wide += "é";  // 600 bytes: more than a cell holds
+    struct Case {
+        const char* name;
+        json packet;
+        const char* refusal;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {"65,536 texts of 65,535", WidePacket(65536, "string", 65535, "x"), "1024 fields"},
+        {"one field too many", WidePacket(1025, "float", 0, 1.5), "1024 fields"},
+        {"the most fields", WidePacket(1024, "float", 0, 1.5), nullptr},
+        {"texts past the width", WidePacket(262, "string", 250, "x"), "bytes"},
+        {"texts up to the width", WidePacket(261, "string", 250, "x"), nullptr},
+        {"huge sizes take the widest cell", WidePacket(254, "string", 65535, wide), nullptr},
+        {"one more of them", WidePacket(255, "string", 65535, wide), "bytes"},
+    };
+    for (const Case& c : cases) {
+        const json& last = c.packet["rows"][0].back();
+        const std::string text = c.packet.dump();
+        const auto msgpack = json::to_msgpack(c.packet);
+        const std::function<void(TClientDataSet&)> loads[] = {
+            [&](TClientDataSet& t) { t.LoadFromPacket(c.packet); },
+            [&](TClientDataSet& t) { t.LoadFromPacketText(text); },
+            [&](TClientDataSet& t) { t.LoadFromMsgPack(msgpack); },
+        };
+        for (const auto& load : loads) {
+            TClientDataSet t("cdsMsg");
+            if (c.refusal) {
+                try {
+                    load(t);
+                    ADD_FAILURE() << c.name << ": loaded";
+                } catch (const EDatabaseError& e) {
+                    EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos)
+                        << c.name << ": " << e.what();
+                }
+                EXPECT_FALSE(t.Active()) << c.name;
+            } else {
+                load(t);
+                EXPECT_EQ(t.ToPacket()["rows"][0].back(), last) << c.name;
+            }
+        }
+    }
+}
+
+// Loads the packet with 512 MiB of address space beyond what the process has, and ends
+// the process: exit code 0 when every row came in.
+[[noreturn]] void LoadWithLittleMemory(const json& packet) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                        (rlim_t{512} << 20);
+    const rlimit limit{room, room};
+    setrlimit(RLIMIT_AS, &limit);
+    TClientDataSet t("cdsMsg");
+    t.LoadFromPacket(packet);
+    std::exit(t.RecordCount() == static_cast<int>(packet["rows"].size()) ? 0 : 1);
+}
+
+// A packet of 100,000 rows of one text field declared 65,535 wide is 700 KB of text: its
+// table must cost megabytes, not the 6 GB of 100,000 blocks as wide as the declared size.
+TEST(PacketLoadDeathTest, DeclaredSizesDoNotCostMemory) {
+    json packet = {{"fields", {{{"name", "DSMESSAGE"}, {"type", "string"}, {"size", 65535}}}},
+                   {"rows", json::array()}};
+    for (int i = 0; i < 100000; ++i) packet["rows"].push_back(json::array({i % 2 ? "x" : ""}));
+    EXPECT_EXIT(LoadWithLittleMemory(packet), ::testing::ExitedWithCode(0), "");
+}
+
+// The MessagePack reader recurses per level: a deep value must be refused, not followed
+// to the end of the stack, in the packet read as events and in the one read as a document.
+TEST(PacketLoad, DeepValuesAreRefused) {
+    auto text = [](std::vector<std::uint8_t>& out, std::string_view s) {
+        out.push_back(static_cast<std::uint8_t>(0xa0 | s.size()));
+        out.insert(out.end(), s.begin(), s.end());
+    };
+    auto deep = [](std::vector<std::uint8_t>& out) {
+        out.insert(out.end(), 1000000, 0x91);  // [[[...null...]]]
+        out.push_back(0xc0);
+    };
+    // {"fields":[{"name":"A","type":"float","x":deep}],"rows":[]}
+    std::vector<std::uint8_t> inField{0x82};
+    text(inField, "fields");
+    inField.insert(inField.end(), {0x91, 0x83});
+    text(inField, "name");
+    text(inField, "A");
+    text(inField, "type");
+    text(inField, "float");
+    text(inField, "x");
+    deep(inField);
+    text(inField, "rows");
+    inField.push_back(0x90);
+    std::vector<std::uint8_t> rowsFirst{0x82};  // {"rows":deep,"fields":[]}
+    text(rowsFirst, "rows");
+    deep(rowsFirst);
+    text(rowsFirst, "fields");
+    rowsFirst.push_back(0x90);
+    for (const auto* bytes : {&inField, &rowsFirst}) {
+        TClientDataSet t("cdsMsg");
+        try {
+            t.LoadFromMsgPack(*bytes);
+            ADD_FAILURE() << "loaded";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("nested"), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(SettingsTest, FlagBeatsEnvironmentBeatsFileBeatsDefault) {
     EXPECT_EQ(s.SourceOf("log.level"), "flag");
     EXPECT_EQ(s.SessionIdleMinutes(), 30);
     EXPECT_EQ(s.SourceOf("session.idle_minutes"), "default");
-    EXPECT_EQ(s.RpcMaxRequestBytes(), std::uint64_t{1} << 30);
+    EXPECT_EQ(s.RpcMaxRequestBytes(), std::uint64_t{512} << 20);
     EXPECT_EQ(s.DatabaseUrl(),
               "sqlite:" + (dir / "home" / ".local/share/retorno/retorno.db").string());
 }
