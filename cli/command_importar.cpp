@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/console_view.h"
 #include "cli/dataset_output.h"
+#include "cli/parser_text.h"
 #include "cli/server_session.h"
 #include "import/import_form.h"
 #include "services/forms/application.h"
@@ -31,6 +32,7 @@ CLI::App* AddImportar(CLI::App& app, ImportarOptions& o, svc::TSettings& setting
     cmd->add_option("--tipo", o.tipo, "Tipo de Retorno (bancos 237, 394 e 069)")
         ->check(CLI::IsMember({"cobranca", "desconto"}));
     cmd->add_flag("--confirmar", o.confirmar, "Importa o retorno (baixa os boletos aceitos)");
+    cmd->add_flag("--resumo", o.resumo, "Mostra só o resumo de cada arquivo");
     cmd->add_flag("--log", o.log, "Grava os arquivos de log ao lado de cada arquivo de retorno");
     cmd->add_option("--servidor", o.servidor,
                     "Servidor de aplicação (host ou http(s)://host:porta); sem ele o servidor "
@@ -41,6 +43,19 @@ CLI::App* AddImportar(CLI::App& app, ImportarOptions& o, svc::TSettings& setting
                     "RETORNO_PASSWORD ou da entrada padrão");
     settings.BindFlags(*cmd, {"database.url", "server.port", "tls.ca"},
                        {{"database.url", "--database"}});
+    // The settings' own help is worded for every program; here it speaks as the rest.
+    const std::pair<const char*, std::string> help[] = {
+        {"--config", "Arquivo de configurações, lido no lugar do padrão (" +
+                         settings.DefaultFile().string() + ")"},
+        {"--server-port", "Porta do servidor de aplicação [server.port, RETORNO_SERVER_PORT]"},
+        {"--database",
+         "Banco de dados: sqlite:CAMINHO ou postgresql://... (padrão: sqlite na "
+         "pasta de dados do usuário) [database.url, RETORNO_DATABASE_URL]"},
+        {"--tls-ca",
+         "Certificado (PEM) da autoridade em que se confia para o certificado do "
+         "servidor [tls.ca, RETORNO_TLS_CA]"},
+    };
+    for (const auto& [flag, text] : help) cmd->get_option(flag)->description(text);
     return cmd;
 }
 
@@ -49,6 +64,7 @@ namespace {
 struct FileResult {
     bool read = false;       // read and validated
     bool confirmed = false;  // imported
+    bool refused = false;    // --confirmar, but the return may not be imported
     int boletos = 0, accepted = 0, settled = 0, errors = 0;
 };
 
@@ -121,34 +137,40 @@ void Work(TfrmImportaCNAB& f, TConsoleView& view, const ImportarOptions& o, Serv
     if (failed() || f.ActiveControl() != &f.dbgBoleto) return;
     result.read = true;
 
-    std::printf("Arquivo: %s\nBanco: %s %s   Empresa: %s %s\n", f.medArquivo.Text().c_str(),
-                f.medCdBanco.Text().c_str(), f.medNmBanco.Text().c_str(),
-                f.medCdEmpresa.Text().c_str(), f.edtNmEmpresa.Text().c_str());
-    if (!f.boConfirma) std::printf("%s\n", f.Msg("BANCO_INV").c_str());
-    PrintBoletos(f);
-    PrintErrors(f);
     Count(f, result);
+    if (!o.resumo) {
+        std::printf("Arquivo: %s\nBanco: %s %s   Empresa: %s %s\n", f.medArquivo.Text().c_str(),
+                    f.medCdBanco.Text().c_str(), f.medNmBanco.Text().c_str(),
+                    f.medCdEmpresa.Text().c_str(), f.edtNmEmpresa.Text().c_str());
+        if (!f.boConfirma) std::printf("%s\n", f.Msg("BANCO_INV").c_str());
+        PrintBoletos(f);
+        PrintErrors(f);
+    }
 
     if (o.log) {
         if (f.sbtGeraLog.Enabled()) {
             f.OperatorClick(f.sbtGeraLog);
             if (failed()) return;
-            std::printf("\nLogs: %s\n      %s\n", f.lastLogFiles.retorno.c_str(),
-                        f.lastLogFiles.ocorrencia.c_str());
-        } else {
+            if (!o.resumo)
+                std::printf("\nLogs: %s\n      %s\n", f.lastLogFiles.retorno.c_str(),
+                            f.lastLogFiles.ocorrencia.c_str());
+        } else if (!o.resumo) {
             std::printf("\nLogs não gravados: a confirmação não é permitida para este arquivo.\n");
         }
     }
     if (o.confirmar) {
         if (!f.sbtConfirma.Enabled()) {
-            view.Errors.push_back("Importação não permitida: " + f.Msg("BANCO_INV"));
+            std::fprintf(stderr, "retorno: %s: Importação não permitida: %s\n", path.c_str(),
+                         f.Msg("BANCO_INV").c_str());
+            result.refused = true;
             return;
         }
         const std::size_t before = view.Messages.size();
         f.OperatorClick(f.sbtConfirma);
         if (failed()) return;
         result.confirmed = true;
-        if (view.Messages.size() > before) std::printf("\n%s\n", view.Messages.back().c_str());
+        if (view.Messages.size() > before && !o.resumo)
+            std::printf("\n%s\n", view.Messages.back().c_str());
     }
 }
 
@@ -163,8 +185,15 @@ int RunImportar(const ImportarOptions& o, const svc::TSettings& settings) {
 
     std::FILE* progress = ::isatty(STDERR_FILENO) ? stderr : nullptr;
     FileResult total;
-    int failures = 0;
+    int failures = 0, imported = 0;
     for (const std::string& path : o.arquivos) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            std::fprintf(stderr, "retorno: %s: é uma pasta, não um arquivo de retorno\n",
+                         path.c_str());
+            ++failures;
+            continue;
+        }
         FileResult result;
         TConsoleView* view = nullptr;
         svc::Application().SetViewFactory([&](svc::TForm& form) {
@@ -180,13 +209,15 @@ int RunImportar(const ImportarOptions& o, const svc::TSettings& settings) {
         Cli_rec00202::CriaImportaCNAB(session.empresa, server.CompanyName(), "");
         svc::Application().SetViewFactory(nullptr);
 
-        const bool ok = result.read && (!o.confirmar || result.confirmed) && view != nullptr;
+        const bool ok =
+            result.read && (!o.confirmar || result.confirmed || result.refused) && view != nullptr;
         if (!ok) ++failures;
+        if (result.confirmed && result.accepted > 0) ++imported;
         const int settled = result.confirmed ? result.settled : 0;
         if (result.read)
-            std::printf("\nResumo: %d boletos lidos, %d aceitos, %d baixados, %d ocorrências%s\n\n",
-                        result.boletos, result.accepted, settled, result.errors,
-                        o.confirmar ? "" : " (sem --confirmar nada foi importado)");
+            std::printf("%sResumo: %d boletos lidos, %d aceitos, %d baixados, %d ocorrências%s\n\n",
+                        o.resumo ? "" : "\n", result.boletos, result.accepted, settled,
+                        result.errors, o.confirmar ? "" : " (sem --confirmar nada foi importado)");
         total.boletos += result.boletos;
         total.accepted += result.accepted;
         total.settled += settled;
@@ -198,7 +229,9 @@ int RunImportar(const ImportarOptions& o, const svc::TSettings& settings) {
             "baixados, %d ocorrências\n",
             o.arquivos.size(), failures, total.boletos, total.accepted, total.settled,
             total.errors);
-    return failures == 0 ? 0 : 1;
+    if (failures > 0) return kFailure;
+    // A scheduled job tells "nothing to import" (refused, already imported, empty) apart.
+    return o.confirmar && imported == 0 ? kNothingImported : kOk;
 }
 
 }  // namespace cli

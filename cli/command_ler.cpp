@@ -110,6 +110,8 @@ int RunLer(const LerOptions& o) {
     if (directory.empty()) directory = ".";
     std::error_code ec;
     if (!std::filesystem::is_directory(directory, ec)) return Fail(form.Msg("DIR_INVALIDO"));
+    if (std::filesystem::is_directory(path, ec))
+        return Fail(path + ": é uma pasta, não um arquivo de retorno");
     if (!std::filesystem::is_regular_file(path, ec)) return Fail(form.Msg("ARQU_INVALIDO"));
 
     // The "Tipo de Retorno" item: 0 Cobrança, 1 Desconto, -1 none chosen.

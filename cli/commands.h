@@ -40,6 +40,7 @@ struct ImportarOptions {
     std::string tipo;  // "cobranca" / "desconto" / empty
     bool confirmar = false;
     bool log = false;
+    bool resumo = false;   // only the summary of each file
     std::string servidor;  // empty: the server in this process
     std::string operador;
 };

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "services/settings/settings.h"
+#include "services/version.h"
 
 namespace host {
 
@@ -16,6 +17,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, svc::TSettings& settin
         "retorno-host: the accounts-receivable desktop client. Logs in to the application "
         "server and opens the screens of its modules in a multiple-document window."};
     app.allow_extras();  // toolkit options, checked once Qt has taken its own
+    app.set_version_flag("--version", std::string("retorno-host ") + svc::kVersion,
+                         "print the version and exit");
     app.add_option("--server", o.Server,
                    "application server as host:port or http(s)://host:port (default: the "
                    "server.url and server.port settings)")

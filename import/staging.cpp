@@ -1,5 +1,6 @@
 #include "import/staging.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "import/catalogue.h"
@@ -229,7 +230,10 @@ void ImportStaging::cdsRetornoAfterScroll(TClientDataSet& /*DataSet*/) {
 }
 
 std::string ImportStaging::cdsRetornoCDLINHAGetText(const TField& Sender) const {
-    return svc::Consiste::Right(Sender.AsString(), 4);
+    // Four digits at least, and every digit of a line beyond 9999.
+    const std::string text = Sender.AsString();
+    const std::size_t zeros = std::min(text.find_first_not_of('0'), text.size());
+    return svc::Consiste::Right(text, std::max<int>(4, static_cast<int>(text.size() - zeros)));
 }
 
 std::string ImportStaging::cdsRetornoIDSITUCNABRGetText(const TField& Sender) const {

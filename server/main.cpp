@@ -2,6 +2,7 @@
 // "REC00200.rdmRetornoCNAB".
 //   retorno-server init  --database URL [--demo]
 //   retorno-server serve --database URL [--listen 127.0.0.1:PORT] [--tls-cert F --tls-key F]
+//     (POST /rpc, and GET /health without a login)
 //   retorno-server operador|carregar|exportar ...   (server/admin/admin_commands.h)
 // Every option can also come from the settings file or the environment (see --help).
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "server/admin/admin_commands.h"
+#include "server/methods/database_check.h"
 #include "server/methods/register_methods.h"
 #include "server/rpc/call_log.h"
 #include "server/rpc/dispatcher.h"
@@ -24,6 +26,7 @@
 #include "server/storage/schema.h"
 #include "services/db/database.h"
 #include "services/settings/settings.h"
+#include "services/version.h"
 
 namespace {
 
@@ -99,7 +102,9 @@ int RunServe(const svc::TSettings& settings, const std::string& listenText) {
 
     storage::DbOperatorDirectory directory(settings.DatabaseUrl());
     rpc::MethodRegistry registry;
-    retorno_server::methods::RegisterServerMethods(registry, settings.DatabaseUrl());
+    auto pool = std::make_shared<methods::ConnectionPool>(settings.DatabaseUrl());
+    methods::RegisterServerMethods(registry, pool);
+    options.databaseAnswers = [pool] { return methods::DatabaseAnswers(*pool); };
     rpc::SessionTable sessions(std::chrono::minutes(settings.SessionIdleMinutes()));
     rpc::Dispatcher dispatcher(registry, directory, sessions, log, kServerObject);
 
@@ -140,6 +145,8 @@ int main(int argc, char** argv) {
                  settings.DefaultFile().string() +
                  ", then RETORNO_* environment variables, then these options.");
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("retorno-server ") + svc::kVersion,
+                         "print the version and exit");
     const std::map<std::string_view, std::string> names = {{"database.url", "--database"}};
 
     CLI::App* init = app.add_subcommand("init", "create or migrate the receivables database");

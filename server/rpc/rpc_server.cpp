@@ -15,6 +15,7 @@
 #include "server/rpc/guarded_server.h"
 #include "server/rpc/request_stream.h"
 #include "services/net/rpc_protocol.h"
+#include "services/version.h"
 
 namespace retorno_server::rpc {
 
@@ -130,6 +131,18 @@ void ServeRpc(Dispatcher& dispatcher, const RpcServerOptions& options, const htt
                     "application/json");
 }
 
+// GET /health, for a service monitor or a balancer: the version, and whether the database
+// answers (503 when it does not).
+void ServeHealth(const std::function<bool()>& databaseAnswers, httplib::Response& res) {
+    nlohmann::json answer = {{"version", svc::kVersion}};
+    if (databaseAnswers) {
+        const bool answers = databaseAnswers();
+        answer["database"] = answers;
+        if (!answers) res.status = 503;
+    }
+    res.set_content(answer.dump(), "application/json");
+}
+
 }  // namespace
 
 RpcServer::RpcServer(RpcServerOptions options, Dispatcher& dispatcher)
@@ -181,12 +194,15 @@ int RpcServer::Start() {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    // Anything but POST /rpc is answered at once, its body never read.
-    http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    // Anything but POST /rpc, the health check too, is answered at once, its body never read.
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (req.method == "POST" && req.path == svc::kRpcPath)
             return httplib::Server::HandlerResponse::Unhandled;
         if (RequestStream* stream = RequestStream::Current()) stream->CloseAfterAnswer();
-        res.status = 404;
+        if (req.method == "GET" && req.path == kHealthPath)
+            ServeHealth(options_.databaseAnswers, res);
+        else
+            res.status = 404;
         res.set_header("Connection", "close");
         return httplib::Server::HandlerResponse::Handled;
     });

@@ -1,11 +1,14 @@
-// The HTTP(S) face of the dispatcher: POST /rpc only, on 127.0.0.1 unless told otherwise.
+// The HTTP(S) face of the dispatcher: POST /rpc, and GET /health without a login; on
+// 127.0.0.1 unless told otherwise.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,6 +23,8 @@ namespace retorno_server::rpc {
 inline constexpr std::size_t kDefaultMaxRequestBytes = std::size_t{512} << 20;
 // Without a session a request can only be the login or the connection check.
 inline constexpr std::size_t kLoginRequestBytes = 64 * 1024;
+// The path of the health check, answered without a login.
+inline constexpr std::string_view kHealthPath = "/health";
 // A request line and its headers.
 inline constexpr std::size_t kHeadBytes = 64 * 1024;
 // Chunk sizes and the like around a body, beyond its limit.
@@ -41,6 +46,8 @@ struct RpcServerOptions {
     // Reverse proxies in front: for a request from one of them the client is the address
     // it put last in X-Forwarded-For (login failures are counted by it).
     std::vector<std::string> trustedProxies;
+    // Whether the database answers, for GET /health (unset: the answer leaves it out).
+    std::function<bool()> databaseAnswers;
 };
 
 class RpcServer {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -141,6 +142,13 @@ class SQLiteConnection : public Connection {
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             std::string error = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
+            // SQLite says only that it cannot open the file; a missing folder is the usual
+            // reason on a new machine, and the operator can fix it.
+            const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+            std::error_code ec;
+            if (!folder.empty() && !std::filesystem::exists(folder, ec) && !ec)
+                throw DbError("Não foi possível abrir o banco de dados SQLite " + path +
+                              ": a pasta " + folder.string() + " não existe.");
             throw DbError("cannot open the SQLite database " + path + ": " + error);
         }
         sqlite3_extended_result_codes(db_, 1);

@@ -51,18 +51,18 @@ std::string Invalid(std::string_view key, const std::string& value) {
     if (key == "server.port") {
         int port;
         if (!ParseNumber(value, port) || port < 0 || port > 65535)
-            return "a port number from 0 to 65535";
+            return "um número de porta de 0 a 65535";
     } else if (key == "session.idle_minutes") {
         int minutes;
         if (!ParseNumber(value, minutes) || minutes < 1)
-            return "a whole number of minutes, 1 or more";
+            return "um número inteiro de minutos, 1 ou mais";
     } else if (key == "rpc.max_request_bytes") {
         std::uint64_t bytes;
-        if (!ParseNumber(value, bytes) || bytes < 1024) return "a number of bytes, 1024 or more";
+        if (!ParseNumber(value, bytes) || bytes < 1024) return "um número de bytes, 1024 ou mais";
     } else if (key == "log.level") {
         if (value != "debug" && value != "info" && value != "warn" && value != "error" &&
             value != "off")
-            return "one of debug, info, warn, error, off";
+            return "um de debug, info, warn, error, off";
     }
     return {};
 }
@@ -114,9 +114,9 @@ std::filesystem::path TSettings::DefaultFile() const {
 void TSettings::Put(Layer layer, std::string_view key, std::string value,
                     const std::string& where) {
     if (!FindKey(key))
-        throw ESettingsError(where + ": unknown setting \"" + std::string(key) + "\"");
+        throw ESettingsError(where + ": configuração desconhecida \"" + std::string(key) + "\"");
     if (std::string why = Invalid(key, value); !why.empty())
-        throw ESettingsError(where + ": " + std::string(key) + " must be " + why + ", not \"" +
+        throw ESettingsError(where + ": " + std::string(key) + " deve ser " + why + ", não \"" +
                              MaskSecrets(value) + "\"");
     values_[layer][std::string(key)] = std::move(value);
 }
@@ -124,12 +124,14 @@ void TSettings::Put(Layer layer, std::string_view key, std::string value,
 void TSettings::LoadFile(const std::filesystem::path& file, bool required) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        if (required) throw ESettingsError("settings file " + file.string() + " does not exist");
+        if (required)
+            throw ESettingsError("o arquivo de configurações " + file.string() + " não existe");
         values_[File].clear();
         return;
     }
     std::ifstream in(file);
-    if (!in) throw ESettingsError("cannot read the settings file " + file.string());
+    if (!in)
+        throw ESettingsError("não foi possível ler o arquivo de configurações " + file.string());
 
     TSettings staged(env_);  // a refused file leaves the settings as they were
     std::string line;
@@ -138,21 +140,21 @@ void TSettings::LoadFile(const std::filesystem::path& file, bool required) {
         if (text.empty() || text.front() == '#') continue;
         std::string where = file.string() + ":" + std::to_string(number);
         auto eq = text.find('=');
-        if (eq == std::string::npos) throw ESettingsError(where + ": expected \"key = value\"");
+        if (eq == std::string::npos) throw ESettingsError(where + ": esperado \"chave = valor\"");
         staged.Put(File, Trim(text.substr(0, eq)), Trim(text.substr(eq + 1)), where);
     }
 
     for (const auto& [key, value] : staged.values_[File]) {
         if (!HoldsSecret(value)) continue;
         if (key != "database.url")
-            throw ESettingsError("settings file " + file.string() + ": " + key +
-                                 " may not hold a password; only database.url may");
+            throw ESettingsError("arquivo de configurações " + file.string() + ": " + key +
+                                 " não pode conter senha; só database.url pode");
         auto perms = std::filesystem::status(file, ec).permissions();
         using std::filesystem::perms;
         if (ec || (perms & (perms::group_all | perms::others_all)) != perms::none)
-            throw ESettingsError("settings file " + file.string() +
-                                 " holds a database password but others may read it; "
-                                 "make it readable by its owner only (chmod 600 " +
+            throw ESettingsError("o arquivo de configurações " + file.string() +
+                                 " contém a senha do banco, mas outros podem lê-lo; "
+                                 "deixe-o legível só pelo dono (chmod 600 " +
                                  file.string() + ")");
     }
     values_[File] = std::move(staged.values_[File]);
@@ -169,12 +171,12 @@ void TSettings::ApplyEnvironment() {
     values_[Environment].clear();
     for (const auto& k : kKeys) {
         std::string name = EnvironmentName(k.name);
-        if (auto v = env_(name)) Put(Environment, k.name, *v, "environment variable " + name);
+        if (auto v = env_(name)) Put(Environment, k.name, *v, "variável de ambiente " + name);
     }
 }
 
 void TSettings::SetFlag(std::string_view key, const std::string& value) {
-    Put(Flag, key, value, "option " + FlagName(key));
+    Put(Flag, key, value, "opção " + FlagName(key));
 }
 
 void TSettings::BindFlags(CLI::App& app, const std::vector<std::string_view>& keys,

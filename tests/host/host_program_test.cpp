@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "host/host_options.h"
+#include "services/version.h"
 #include "tests/host/demo_server.h"
 
 namespace {
@@ -113,6 +114,21 @@ TEST_F(HostProgram, NonInteractiveStartWithoutCredentialsSaysWhatIsMissing) {
     auto run = Host({"--server", server->Address(), "--screenshot", Shot()}, "");
     EXPECT_EQ(run.ExitCode, host::ExitCode::Usage) << run.Output;
     EXPECT_NE(run.Output.find("needs --operador and a password"), std::string::npos) << run.Output;
+}
+
+// Each program gives the one version of the build, the same way.
+TEST_F(HostProgram, EveryProgramGivesItsVersion) {
+    const std::pair<const char*, const char*> programs[] = {
+        {RETORNO_HOST_BIN, "retorno-host"},
+        {RETORNO_SERVER_BIN, "retorno-server"},
+        {RETORNO_CLI, "retorno"},
+    };
+    for (const auto& [path, name] : programs) {
+        auto run = hosttest::Run({path, "--version"}, hosttest::IsolatedEnvironment(dir_),
+                                 dir_.File("version.txt"));
+        EXPECT_EQ(run.ExitCode, 0) << name << ": " << run.Output;
+        EXPECT_EQ(run.Output, std::string(name) + " " + svc::kVersion + "\n");
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "server/methods/register_methods.h"
@@ -75,6 +76,15 @@ TEST_F(CliImport, FreshMachineImportsTheDemoFileOnTheEmbeddedDatabase) {
     EXPECT_EQ(DbText(Embedded(), "SELECT COUNT(*) FROM BOLETOREC WHERE IDSITUCNABR = '90'"), "4");
     EXPECT_EQ(DbText(Embedded(), "SELECT DSARQCNABREC FROM CNABREC"), file);
 
+    // --resumo: the summary and nothing else on standard output.
+    ProcessResult resumo =
+        RunProcess({"/bin/sh", "-c",
+                    std::string(RETORNO_CLI) + " importar --banco 341 --empresa 1 --resumo " +
+                        file + " 2>/dev/null"});
+    EXPECT_EQ(resumo.exitCode, 0) << resumo.output;
+    EXPECT_EQ(resumo.output.rfind("Resumo: 8 boletos lidos, 0 aceitos", 0), 0u) << resumo.output;
+    EXPECT_EQ(resumo.output.find("Boletos:"), std::string::npos) << resumo.output;
+
     // Once imported, the same content is refused line by line and nothing more is settled.
     ProcessResult again = Retorno({"importar", "--banco", "341", "--empresa", "01", file});
     EXPECT_EQ(again.exitCode, 0) << again.output;
@@ -84,9 +94,6 @@ TEST_F(CliImport, FreshMachineImportsTheDemoFileOnTheEmbeddedDatabase) {
 
 TEST_F(CliImport, FilesThatCannotBeImportedFailTheRunAndSayWhy) {
     const std::string file = Demo();
-    const std::string other = dir.File("OUTRO.RET").string();
-    cnabgen::WriteFile(other, cnabgen::File({cnabgen::ItauHeader("237"), cnabgen::ItauDetail(),
-                                             cnabgen::ItauTrailer()}));
     struct Case {
         std::vector<std::string> args;
         std::string says;
@@ -96,8 +103,8 @@ TEST_F(CliImport, FilesThatCannotBeImportedFailTheRunAndSayWhy) {
                   "Retorno não está disponível para o banco informado."},
              Case{{"--banco", "341", "--empresa", "01", dir.File("nada.ret").string()},
                   "Arquivo não existe."},
-             Case{{"--banco", "341", "--empresa", "01", other, "--confirmar"},
-                  "Importação não permitida"},
+             Case{{"--banco", "341", "--empresa", "01", dir.Path().string()},
+                  "é uma pasta, não um arquivo de retorno"},
              Case{{"--banco", "341", "--empresa", "02", file},
                   "o operador DEMO não pode trabalhar na empresa 02"},
          }) {
@@ -109,6 +116,55 @@ TEST_F(CliImport, FilesThatCannotBeImportedFailTheRunAndSayWhy) {
     }
     // Nothing was imported by any of them.
     EXPECT_EQ(DbText(Embedded(), "SELECT COUNT(*) FROM CNABREC"), "0");
+}
+
+TEST_F(CliImport, AConfirmationThatImportsNothingExitsThree) {
+    const std::string file = Demo();
+    const std::string other = dir.File("OUTRO.RET").string();
+    cnabgen::WriteFile(other, cnabgen::File({cnabgen::ItauHeader("237"), cnabgen::ItauDetail(),
+                                             cnabgen::ItauTrailer()}));
+    const std::vector<std::string> base{"importar", "--banco", "341", "--empresa", "01"};
+    auto importar = [&](const std::string& path) {
+        std::vector<std::string> args = base;
+        args.push_back(path);
+        args.push_back("--confirmar");
+        return Retorno(args);
+    };
+    const std::string empty = dir.File("VAZIO.RET").string();
+    cnabgen::WriteFile(empty, "");
+    EXPECT_EQ(importar(empty).exitCode, 3);
+    ProcessResult refused = importar(other);
+    EXPECT_EQ(refused.exitCode, 3) << refused.output;
+    EXPECT_NE(refused.output.find("Importação não permitida"), std::string::npos);
+
+    ASSERT_EQ(importar(file).exitCode, 0);
+    ProcessResult again = importar(file);
+    EXPECT_EQ(again.exitCode, 3) << again.output;
+    EXPECT_EQ(DbText(Embedded(), "SELECT COUNT(*) FROM CNABREC"), "1");
+}
+
+TEST_F(CliImport, ABrokenSettingsFileBlocksOnlyWhatReadsIt) {
+    const std::string file = Demo();
+    std::filesystem::create_directories(dir.Path() / "config" / "retorno");
+    std::ofstream(dir.Path() / "config" / "retorno" / "retorno.conf") << "database.url\n";
+    ProcessResult help = Retorno({"importar", "--help"});
+    EXPECT_EQ(help.exitCode, 0) << help.output;
+    EXPECT_NE(help.output.find("--config"), std::string::npos);
+
+    ProcessResult broken = Retorno({"importar", "--banco", "341", "--empresa", "01", file});
+    EXPECT_EQ(broken.exitCode, 2) << broken.output;
+    EXPECT_NE(broken.output.find("retorno.conf:1: esperado \"chave = valor\""), std::string::npos)
+        << broken.output;
+
+    // The file named by --config is read instead, and its database is the one used.
+    const auto other = dir.File("outro.db");
+    const auto config = dir.File("outro.conf");
+    std::ofstream(config) << "database.url = sqlite:" << other.string() << "\n";
+    ProcessResult run = Retorno(
+        {"importar", "--banco", "341", "--empresa", "01", file, "--config", config.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_FALSE(std::filesystem::exists(Embedded()));
 }
 
 // A server on loopback over its own demo database whose operators have a known password.

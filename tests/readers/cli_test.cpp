@@ -80,6 +80,18 @@ TEST_F(CliTest, LerReadsWithTheCnabCodeGiven) {
     EXPECT_NE(table.out.find(Text("BANCO_INV")), std::string::npos);
 }
 
+TEST_F(CliTest, LerShowsLineNumbersWhole) {
+    std::vector<std::string> lines{cnabgen::ItauHeader()};
+    for (int n = 2; n <= 10001; ++n) lines.push_back(cnabgen::ItauDetail());
+    lines.push_back("");  // line 10002
+    lines.push_back(cnabgen::ItauTrailer());
+    const CliRun run = Retorno("ler --banco 341 " + WriteReturnFile(cnabgen::File(lines)));
+    ASSERT_EQ(run.exitCode, 0) << run.out.substr(0, 2000);
+    EXPECT_NE(run.out.find("\n0002 "), std::string::npos);
+    EXPECT_NE(run.out.find("\n10001 "), std::string::npos);
+    EXPECT_NE(run.out.find("\n10002  " + Text("LINHA_VAZIA")), std::string::npos);
+}
+
 TEST_F(CliTest, LerReachesTheEntriesNoBankSelects) {
     const struct {
         std::string file;
@@ -121,12 +133,40 @@ TEST_F(CliTest, LerFailsClearly) {
         {"ler --banco 341 " + (dir_ / "nada" / "x.ret").string(), Text("DIR_INVALIDO")},
         {"ler --banco 123 " + path, Text("RETORNO_INV")},
         {"ler --banco 341 --leitor Retorno_Nada " + path, "Retorno_Nada"},
+        {"ler --banco 341 " + dir_.string(), "é uma pasta, não um arquivo de retorno"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const CliRun run = Retorno(c.args);
         EXPECT_NE(run.exitCode, 0);
         EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(CliTest, TheParserSpeaksPortugueseAndABadCommandLineExitsTwo) {
+    const auto path = WriteReturnFile(cnabgen::File({cnabgen::ItauHeader()}));
+    const struct {
+        std::string args;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        {"--help", 0, "Uso: retorno [OPÇÕES] COMANDO"},
+        {"ler --help", 0, "--banco TEXTO OBRIGATÓRIO"},
+        {"", 2, "informe um comando"},
+        {"ler " + path, 2, "--banco é obrigatório"},
+        {"ler --banco 341 " + path + " sobra", 2, "argumento não esperado: sobra"},
+        {"ler --banco 341 --tipo outro " + path, 2, "\"outro\" não é um valor aceito"},
+        {"ler --banco 341 --banco", 2, "--banco: falta o valor"},
+        {"log " + dir_.string(), 2, "é uma pasta, não um arquivo"},
+        {"log " + (dir_ / "nada.cds").string(), 2, "arquivo não existe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun run = Retorno(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+        for (const char* english : {"Usage", "Options", "required", "Run with", "not expected"})
+            EXPECT_EQ(run.out.find(english), std::string::npos) << english << "\n" << run.out;
     }
 }
 
@@ -146,7 +186,6 @@ TEST_F(CliTest, LogShowsASavedLogFile) {
     ASSERT_EQ(table.exitCode, 0) << table.out;
     EXPECT_NE(table.out.find("2 registros"), std::string::npos);
     EXPECT_NE(table.out.find("123456789"), std::string::npos);
-    EXPECT_NE(Retorno("log " + (dir_ / "nada.cds").string()).exitCode, 0);
 }
 
 }  // namespace

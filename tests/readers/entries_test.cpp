@@ -37,7 +37,9 @@ TEST(ReaderEntries, BuiltEntriesReadTheirOwnDescription) {
         SCOPED_TRACE(std::string(e.unit));
         EXPECT_TRUE(units.insert(std::string(e.unit)).second) << "unit listed twice";
         EXPECT_EQ(e.Built(), e.description != nullptr);
-        if (e.description) EXPECT_EQ(e.description().entry, e.name);
+        if (e.description) {
+            EXPECT_EQ(e.description().entry, e.name);
+        }
     }
     EXPECT_EQ(ReaderEntries().size(), 30u);
 }

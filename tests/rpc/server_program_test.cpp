@@ -7,8 +7,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
 
 #include "services/net/net_connection.h"
+#include "services/version.h"
+#include "tests/rpc/raw_http.h"
 
 namespace {
 
@@ -103,6 +108,55 @@ TEST_F(ServerProgramTest, APortAnotherServerListensOnRefusesTheStart) {
     EXPECT_NE(out.find("cannot listen on " + address + ": the port is taken"), std::string::npos)
         << out;
     EXPECT_EQ(Stop(pid), 0);
+}
+
+// GET /health needs no login and is answered from the headers: the body announced here is
+// never sent. The database stops answering while its file holds no database.
+TEST_F(ServerProgramTest, HealthGivesTheVersionAndWhetherTheDatabaseAnswers) {
+    auto [initCode, initOut] = Run("init --demo --database " + database);
+    ASSERT_EQ(initCode, 0) << initOut;
+    auto [pid, port] = Serve("127.0.0.1:0");
+    ASSERT_GT(port, 0);
+    auto health = [port] {
+        retorno_server::rpc::testing::RawHttp http(port);
+        EXPECT_TRUE(
+            http.Send("GET /health HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n"));
+        return http.Read(std::chrono::seconds(30));
+    };
+
+    const fs::path file = dir / "retorno.db";
+    std::string saved;
+    {
+        std::ifstream in(file, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+    auto answer = health();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 503);
+    EXPECT_EQ(nlohmann::json::parse(answer->body),
+              (nlohmann::json{{"version", svc::kVersion}, {"database", false}}));
+
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << saved;
+    answer = health();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(nlohmann::json::parse(answer->body),
+              (nlohmann::json{{"version", svc::kVersion}, {"database", true}}));
+    EXPECT_EQ(Stop(pid), 0);
+}
+
+// A folder that does not exist is named, and not created by trying.
+TEST_F(ServerProgramTest, InitAndServeNameAFolderThatDoesNotExist) {
+    const fs::path folder = dir / "nao-existe" / "dados";
+    for (const char* command : {"init", "serve"}) {
+        auto [code, out] =
+            Run(std::string(command) + " --database sqlite:" + (folder / "retorno.db").string());
+        EXPECT_EQ(code, 1) << command;
+        EXPECT_NE(out.find("a pasta " + folder.string() + " não existe"), std::string::npos)
+            << command << ": " << out;
+    }
+    EXPECT_FALSE(fs::exists(dir / "nao-existe"));
 }
 
 TEST_F(ServerProgramTest, RefusesWhatItCannotUse) {

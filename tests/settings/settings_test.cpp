@@ -79,7 +79,7 @@ TEST_F(SettingsTest, FileLocationFollowsXdgAndRetornoConfig) {
     env["RETORNO_CONFIG"] = (dir / "other.conf").string();
     EXPECT_EQ(TSettings(Env()).DefaultFile(), dir / "other.conf");
     // A file named on purpose must exist; the default one may be missing.
-    EXPECT_NE(LoadError().find("does not exist"), std::string::npos);
+    EXPECT_NE(LoadError().find("não existe"), std::string::npos);
     env.erase("RETORNO_CONFIG");
     EXPECT_EQ(LoadError(), "");
 }
@@ -90,13 +90,14 @@ TEST_F(SettingsTest, BadLinesAndValuesAreRefusedWithWhereTheyAre) {
         std::string error;
     };
     const Case cases[] = {
-        {"server.url = a\nserver.prot = 1\n", "retorno.conf:2: unknown setting \"server.prot\""},
-        {"server.url srv01\n", "retorno.conf:1: expected \"key = value\""},
-        {"server.port = 80a\n", "server.port must be a port number"},
-        {"server.port = 70000\n", "server.port must be a port number"},
-        {"session.idle_minutes = 0\n", "session.idle_minutes must be a whole number"},
-        {"rpc.max_request_bytes = -1\n", "rpc.max_request_bytes must be a number of bytes"},
-        {"log.level = verbose\n", "log.level must be one of"},
+        {"server.url = a\nserver.prot = 1\n",
+         "retorno.conf:2: configuração desconhecida \"server.prot\""},
+        {"server.url srv01\n", "retorno.conf:1: esperado \"chave = valor\""},
+        {"server.port = 80a\n", "server.port deve ser um número de porta"},
+        {"server.port = 70000\n", "server.port deve ser um número de porta"},
+        {"session.idle_minutes = 0\n", "session.idle_minutes deve ser um número inteiro"},
+        {"rpc.max_request_bytes = -1\n", "rpc.max_request_bytes deve ser um número de bytes"},
+        {"log.level = verbose\n", "log.level deve ser um de"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -105,7 +106,7 @@ TEST_F(SettingsTest, BadLinesAndValuesAreRefusedWithWhereTheyAre) {
     }
     Write("");
     env["RETORNO_SERVER_PORT"] = "x";
-    EXPECT_NE(LoadError().find("environment variable RETORNO_SERVER_PORT"), std::string::npos);
+    EXPECT_NE(LoadError().find("variável de ambiente RETORNO_SERVER_PORT"), std::string::npos);
 }
 
 TEST_F(SettingsTest, DatabasePasswordOnlyInAFileForItsOwnerAlone) {
@@ -113,7 +114,7 @@ TEST_F(SettingsTest, DatabasePasswordOnlyInAFileForItsOwnerAlone) {
     Write(url, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                    fs::perms::others_read);
     std::string error = LoadError();
-    EXPECT_NE(error.find("holds a database password but others may read it"), std::string::npos);
+    EXPECT_NE(error.find("contém a senha do banco, mas outros podem lê-lo"), std::string::npos);
     EXPECT_NE(error.find("chmod 600"), std::string::npos);
     EXPECT_EQ(error.find("S3nha"), std::string::npos);
 
@@ -131,7 +132,7 @@ TEST_F(SettingsTest, DatabasePasswordOnlyInAFileForItsOwnerAlone) {
     // No other setting may carry one, whatever the file's mode.
     Write("server.url = https://op:segredo@srv01\n");
     error = LoadError();
-    EXPECT_NE(error.find("server.url may not hold a password"), std::string::npos) << error;
+    EXPECT_NE(error.find("server.url não pode conter senha"), std::string::npos) << error;
     EXPECT_EQ(error.find("segredo"), std::string::npos);
     // A file without a password may be readable by all.
     Write("database.url = postgresql://retorno@db01/receber\n",
