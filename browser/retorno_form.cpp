@@ -8,9 +8,6 @@
 
 namespace Cli_rec00200 {
 
-TfrmRetornoCNAB* frmRetornoCNAB = nullptr;
-bool boIdCriado = false;
-
 TfrmRetornoCNAB::TfrmRetornoCNAB() : TfrmPadrao("frmRetornoCNAB") {
     SetCaption("Retorno");
     lblCodTela.SetCaption("REC00200");
@@ -164,6 +161,13 @@ void TfrmRetornoCNAB::FormClose(svc::TCloseAction& action) {
     netRetornoCNAB.Disconnect();
     boIdCriado = false;
     TfrmPadrao::FormClose(action);
+}
+
+// Every form of the screen reaches the server through this connection: connecting again
+// runs the before-connect handler, which takes the new session from the login globals.
+void TfrmRetornoCNAB::LoginRenewed() {
+    netRetornoCNAB.Disconnect();
+    netRetornoCNAB.Connect();
 }
 
 void TfrmRetornoCNAB::netRetornoCNABBeforeConnect(svc::TNetConnection& connection) {

@@ -29,7 +29,7 @@ class TfrmRetornoCNAB : public svc::TfrmPadrao {
     svc::TBtnPesquisa btpEmpresa{*this, "btpEmpresa", &panEmpresa, "Empresa"};
     svc::TEdit edtNmEmpresa{*this, "edtNmEmpresa", &panEmpresa};
 
-    // Lookups (read-only, straight from the database).
+    // Lookups (read-only; the process's lookup source).
     svc::TADOIBQuery qryEmpresa{"qryEmpresa"};
     svc::TDataSource dtsEmpresa{"dtsEmpresa"};
     svc::TADOIBQuery qryBanco{"qryBanco"};
@@ -73,6 +73,7 @@ class TfrmRetornoCNAB : public svc::TfrmPadrao {
     void FormCreate() override;
     void FormActivate() override;
     void FormClose(svc::TCloseAction& action) override;
+    void LoginRenewed() override;
     void netRetornoCNABBeforeConnect(svc::TNetConnection& connection);
 
     // Company.
@@ -130,5 +131,14 @@ class TfrmRetornoCNAB : public svc::TfrmPadrao {
 // The main form while it exists, and whether it does.
 extern TfrmRetornoCNAB* frmRetornoCNAB;
 extern bool boIdCriado;
+
+// Creates the main form on first use and shows it; a second call restores and brings
+// forward the window already open.
+void CriaRetornoCNABRec();
+
+// The unit's initialization (no main form yet) and finalization (releases a main form
+// still open), run by the package.
+void Initialization();
+void Finalization();
 
 }  // namespace Cli_rec00200

@@ -1,7 +1,8 @@
 // retorno importar: the import form's whole workflow without a screen, file after file:
 // the bank and the file chosen as the operator does, the reading and the server's
 // validation on leaving the selection panel, the result, the log files and the
-// confirmation.
+// confirmation. Without a bank each file's header names it; a file that is no return, or
+// of the other layout than its bank's reader, is refused before the reading.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,7 +12,9 @@
 #include "cli/commands.h"
 #include "cli/console_view.h"
 #include "cli/dataset_output.h"
+#include "cli/file_check.h"
 #include "cli/parser_text.h"
+#include "cli/reading_json.h"
 #include "cli/server_session.h"
 #include "import/import_form.h"
 #include "services/forms/application.h"
@@ -26,13 +29,18 @@ CLI::App* AddImportar(CLI::App& app, ImportarOptions& o, svc::TSettings& setting
         "importar",
         "Importa arquivos de retorno como a tela de importação: lê, valida no servidor, "
         "mostra o resultado e, com --confirmar, importa e baixa os boletos");
-    cmd->add_option("--banco", o.banco, "Código do banco")->required();
+    cmd->add_option("--banco", o.banco,
+                    "Código do banco (sem ele, o do cabeçalho de cada arquivo)");
     cmd->add_option("--empresa", o.empresa, "Código da empresa")->required();
     cmd->add_option("arquivos", o.arquivos, "Arquivos de retorno")->required();
     cmd->add_option("--tipo", o.tipo, "Tipo de Retorno (bancos 237, 394 e 069)")
         ->check(CLI::IsMember({"cobranca", "desconto"}));
     cmd->add_flag("--confirmar", o.confirmar, "Importa o retorno (baixa os boletos aceitos)");
     cmd->add_flag("--resumo", o.resumo, "Mostra só o resumo de cada arquivo");
+    cmd->add_flag("--json", o.json,
+                  "Saída em JSON, um objeto por arquivo e por linha: as tabelas como em ler "
+                  "--json, cdsOcorrencia (o que o servidor encontrou) e o resumo")
+        ->excludes("--resumo");
     cmd->add_flag("--log", o.log, "Grava os arquivos de log ao lado de cada arquivo de retorno");
     cmd->add_option("--servidor", o.servidor,
                     "Servidor de aplicação (host ou http(s)://host:porta); sem ele o servidor "
@@ -122,12 +130,19 @@ void Count(TfrmImportaCNAB& f, FileResult& result) {
 
 // Everything the operator does with one file, while the form is shown.
 void Work(TfrmImportaCNAB& f, TConsoleView& view, const ImportarOptions& o, ServerSession& session,
-          const std::string& path, FileResult& result) {
+          const std::string& path, const readers::FileIdentity& file, FileResult& result) {
     auto failed = [&] { return !view.Errors.empty(); };
+    const bool quiet = o.resumo || o.json;  // no tables on standard output
     f.Conexao = &session.Net();
     f.OperatorText(f.medCdBanco, o.banco);
     f.OperatorFocus(f.medArquivo);
     if (failed()) return;
+    // The bank's reader would take every line of a file of the other layout for an error.
+    if (const readers::ReaderEntry* entry = readers::SelectReader(f.stCdBancCnab).entry)
+        if (auto why = LayoutMismatch(file, *entry)) {
+            view.Errors.push_back(*why);
+            return;
+        }
     if (!o.tipo.empty()) f.OperatorSelect(f.cbbTpRemessa, o.tipo == "cobranca" ? 0 : 1);
     // The full path, as the file dialog gives it: the return keeps it.
     std::error_code ec;
@@ -138,11 +153,12 @@ void Work(TfrmImportaCNAB& f, TConsoleView& view, const ImportarOptions& o, Serv
     result.read = true;
 
     Count(f, result);
-    if (!o.resumo) {
+    const std::string otherBank = f.Msg("BANCO_INV") + " (" + file.Describe() + ")";
+    if (!quiet) {
         std::printf("Arquivo: %s\nBanco: %s %s   Empresa: %s %s\n", f.medArquivo.Text().c_str(),
                     f.medCdBanco.Text().c_str(), f.medNmBanco.Text().c_str(),
                     f.medCdEmpresa.Text().c_str(), f.edtNmEmpresa.Text().c_str());
-        if (!f.boConfirma) std::printf("%s\n", f.Msg("BANCO_INV").c_str());
+        if (!f.boConfirma) std::printf("%s\n", otherBank.c_str());
         PrintBoletos(f);
         PrintErrors(f);
     }
@@ -151,17 +167,17 @@ void Work(TfrmImportaCNAB& f, TConsoleView& view, const ImportarOptions& o, Serv
         if (f.sbtGeraLog.Enabled()) {
             f.OperatorClick(f.sbtGeraLog);
             if (failed()) return;
-            if (!o.resumo)
+            if (!quiet)
                 std::printf("\nLogs: %s\n      %s\n", f.lastLogFiles.retorno.c_str(),
                             f.lastLogFiles.ocorrencia.c_str());
-        } else if (!o.resumo) {
+        } else if (!quiet) {
             std::printf("\nLogs não gravados: a confirmação não é permitida para este arquivo.\n");
         }
     }
     if (o.confirmar) {
         if (!f.sbtConfirma.Enabled()) {
             std::fprintf(stderr, "retorno: %s: Importação não permitida: %s\n", path.c_str(),
-                         f.Msg("BANCO_INV").c_str());
+                         otherBank.c_str());
             result.refused = true;
             return;
         }
@@ -169,9 +185,49 @@ void Work(TfrmImportaCNAB& f, TConsoleView& view, const ImportarOptions& o, Serv
         f.OperatorClick(f.sbtConfirma);
         if (failed()) return;
         result.confirmed = true;
-        if (view.Messages.size() > before && !o.resumo)
+        if (view.Messages.size() > before && !quiet)
             std::printf("\n%s\n", view.Messages.back().c_str());
     }
+}
+
+// One file's line of `importar --json`: what `ler --json` gives, the server's findings and
+// the summary; a file not read gives its errors alone.
+void PrintJson(const std::string& path, TfrmImportaCNAB* f, const std::vector<std::string>& errors,
+               const FileResult& result) {
+    JsonOut out(stdout);
+    out.BeginObject();
+    out.Key("arquivo");
+    out.String(path);
+    out.Key("lido");
+    out.Bool(result.read);
+    out.Key("erros");
+    out.BeginArray();
+    for (const std::string& error : errors) out.String(error);
+    out.EndArray();
+    if (result.read && f != nullptr) {
+        out.Key("banco");
+        out.String(f->medCdBanco.Text());
+        WriteReadingJson(out, *f);
+        out.Key("cdsOcorrencia");
+        WriteRecordsJson(out, f->cdsOcorrencia);
+        out.Key("importado");
+        out.Bool(result.confirmed);
+        out.Key("resumo");
+        out.BeginObject();
+        const std::pair<const char*, int> counts[] = {
+            {"boletos", result.boletos},
+            {"aceitos", result.accepted},
+            {"baixados", result.confirmed ? result.settled : 0},
+            {"ocorrencias", result.errors}};
+        for (const auto& [key, n] : counts) {
+            out.Key(key);
+            out.Number(n);
+        }
+        out.EndObject();
+    }
+    out.EndObject();
+    out.Flush();
+    std::fputc('\n', stdout);
 }
 
 }  // namespace
@@ -187,22 +243,44 @@ int RunImportar(const ImportarOptions& o, const svc::TSettings& settings) {
     FileResult total;
     int failures = 0, imported = 0;
     for (const std::string& path : o.arquivos) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) {
-            std::fprintf(stderr, "retorno: %s: é uma pasta, não um arquivo de retorno\n",
-                         path.c_str());
-            ++failures;
+        // A file refused before the form reads it; an empty one is only nothing to import.
+        auto refuse = [&](const std::string& why, bool failure) {
+            std::fprintf(stderr, "retorno: %s: %s\n", path.c_str(), why.c_str());
+            if (o.json) PrintJson(path, nullptr, {why}, FileResult{});
+            if (failure) ++failures;
+        };
+        if (auto problem = PathProblem(path)) {
+            refuse(*problem, true);
             continue;
         }
+        readers::FileIdentity file;
+        try {
+            file = readers::IdentifyFile(path);
+        } catch (const std::runtime_error& e) {
+            refuse(e.what(), true);
+            continue;
+        }
+        if (!file.IsReturn()) {
+            refuse(file.Describe(), file.kind != readers::FileIdentity::Kind::Empty);
+            continue;
+        }
+        ImportarOptions given = o;
+        if (given.banco.empty()) {
+            given.banco = file.bank;
+            std::fprintf(stderr, "retorno: %s: %s\n", path.c_str(), TakenFromFile(file).c_str());
+        }
+
         FileResult result;
         TConsoleView* view = nullptr;
         svc::Application().SetViewFactory([&](svc::TForm& form) {
             auto made = std::make_unique<TConsoleView>(form, progress);
             view = made.get();
             made->OnModal = [&, raw = made.get()](svc::TForm& shown) {
-                Work(dynamic_cast<TfrmImportaCNAB&>(shown), *raw, o, server, path, result);
+                auto& f = dynamic_cast<TfrmImportaCNAB&>(shown);
+                Work(f, *raw, given, server, path, file, result);
                 for (const std::string& error : raw->Errors)
                     std::fprintf(stderr, "retorno: %s: %s\n", path.c_str(), error.c_str());
+                if (o.json) PrintJson(path, &f, raw->Errors, result);
             };
             return made;
         });
@@ -214,7 +292,8 @@ int RunImportar(const ImportarOptions& o, const svc::TSettings& settings) {
         if (!ok) ++failures;
         if (result.confirmed && result.accepted > 0) ++imported;
         const int settled = result.confirmed ? result.settled : 0;
-        if (result.read)
+        if (o.json && view == nullptr) PrintJson(path, nullptr, {}, result);
+        if (result.read && !o.json)
             std::printf("%sResumo: %d boletos lidos, %d aceitos, %d baixados, %d ocorrências%s\n\n",
                         o.resumo ? "" : "\n", result.boletos, result.accepted, settled,
                         result.errors, o.confirmar ? "" : " (sem --confirmar nada foi importado)");
@@ -223,7 +302,7 @@ int RunImportar(const ImportarOptions& o, const svc::TSettings& settings) {
         total.settled += settled;
         total.errors += result.errors;
     }
-    if (o.arquivos.size() > 1)
+    if (o.arquivos.size() > 1 && !o.json)
         std::printf(
             "Total de %zu arquivos (%d com falha): %d boletos lidos, %d aceitos, %d "
             "baixados, %d ocorrências\n",

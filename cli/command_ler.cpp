@@ -1,15 +1,18 @@
 // retorno ler: the reading of the import form without server or database. The bank's
-// CNAB code selects the reader through the dispatch table (or --leitor names one), and
-// the staging tables are printed afterwards.
+// CNAB code (given, or the file header's) selects the reader through the dispatch table
+// (or --leitor names one), and the staging tables are printed afterwards. A file that is
+// no return, or of the other layout than the reader's, is refused before any reading.
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <stdexcept>
 
 #include "cli/commands.h"
 #include "cli/dataset_output.h"
+#include "cli/file_check.h"
+#include "cli/reading_json.h"
 #include "import/dispatch.h"
 #include "import/import_form.h"
-#include "readers/entries.h"
+#include "import/reader_entries.h"
+#include "readers/file_identity.h"
 #include "services/util/consiste.h"
 
 namespace cli {
@@ -20,7 +23,7 @@ using Cli_rec00202::TfrmImportaCNAB;
 CLI::App* AddLer(CLI::App& app, LerOptions& o) {
     CLI::App* cmd = app.add_subcommand(
         "ler", "Lê um arquivo de retorno como a tela de importação e mostra as tabelas");
-    cmd->add_option("--banco", o.banco, "Código do banco")->required();
+    cmd->add_option("--banco", o.banco, "Código do banco (sem ele, o do cabeçalho do arquivo)");
     cmd->add_option("--tipo", o.tipo, "Tipo de Retorno")
         ->check(CLI::IsMember({"cobranca", "desconto"}));
     cmd->add_option("--leitor", o.leitor,
@@ -43,14 +46,7 @@ namespace {
 void PrintJson(TfrmImportaCNAB& form) {
     JsonOut out(stdout);
     out.BeginObject();
-    out.Key("boConfirma");
-    out.Bool(form.boConfirma);
-    out.Key("cdsRetorno");
-    WriteRecordsJson(out, form.cdsRetorno);
-    out.Key("cdsErro");
-    WriteRecordsJson(out, form.cdsErro);
-    out.Key("cdsBolCartorio");
-    WriteRecordsJson(out, form.cdsBolCartorio);
+    WriteReadingJson(out, form);
     out.EndObject();
     out.Flush();
     std::fputc('\n', stdout);
@@ -100,19 +96,20 @@ void PrintTables(TfrmImportaCNAB& form, const readers::ReaderEntry& entry) {
 
 int RunLer(const LerOptions& o) {
     TfrmImportaCNAB form;
-    // The bank code as the operator types it, completed to its width.
-    const std::string banco = svc::Consiste::Ajusta(o.banco, 3);
+    const std::string path = svc::Consiste::AllTrim(o.arquivo);
+    if (auto problem = PathProblem(path)) return Fail(path + ": " + *problem);
+    readers::FileIdentity file;
+    try {
+        file = readers::IdentifyFile(path);
+    } catch (const std::runtime_error& e) {
+        return Fail(path + ": " + e.what());
+    }
+    if (!file.IsReturn()) return Fail(path + ": " + file.Describe());
+
+    // The bank code as the operator types it, completed to its width; else the file's.
+    const std::string banco = o.banco.empty() ? file.bank : svc::Consiste::Ajusta(o.banco, 3);
     if (banco.empty()) return Fail(form.Msg("BANCO_NINF"));
     const std::string cnab = o.cnab.empty() ? banco : svc::Consiste::Ajusta(o.cnab, 3);
-
-    const std::string path = svc::Consiste::AllTrim(o.arquivo);
-    std::filesystem::path directory = std::filesystem::path(path).parent_path();
-    if (directory.empty()) directory = ".";
-    std::error_code ec;
-    if (!std::filesystem::is_directory(directory, ec)) return Fail(form.Msg("DIR_INVALIDO"));
-    if (std::filesystem::is_directory(path, ec))
-        return Fail(path + ": é uma pasta, não um arquivo de retorno");
-    if (!std::filesystem::is_regular_file(path, ec)) return Fail(form.Msg("ARQU_INVALIDO"));
 
     // The "Tipo de Retorno" item: 0 Cobrança, 1 Desconto, -1 none chosen.
     int tipo = o.tipo == "cobranca" ? 0 : o.tipo == "desconto" ? 1 : -1;
@@ -125,6 +122,11 @@ int RunLer(const LerOptions& o) {
         tipo = Cli_rec00202::TipoRetornoForReading(cnab, tipo);
     }
     if (entry == nullptr || !entry->Built()) return Fail(form.Msg("RETORNO_INV"));
+    if (auto why = LayoutMismatch(file, *entry)) return Fail(path + ": " + *why);
+    if (o.banco.empty())
+        std::fprintf(stderr, "retorno: %s: %s\n", path.c_str(), TakenFromFile(file).c_str());
+    else if (auto why = BankMismatch(file, cnab))
+        std::fprintf(stderr, "retorno: %s: %s\n", path.c_str(), why->c_str());
 
     form.CdEmpresa = o.empresa.empty() ? std::string() : svc::Consiste::Ajusta(o.empresa, 2);
     form.CdBanco = banco;

@@ -12,9 +12,10 @@
 namespace cli {
 
 // retorno ler: reads a return file as the import form does and prints the staging tables.
+// Without a bank the file's header names it.
 struct LerOptions {
-    std::string banco;
-    std::string tipo;  // "cobranca" / "desconto" / empty
+    std::string banco;  // empty: the file's
+    std::string tipo;   // "cobranca" / "desconto" / empty
     std::string leitor;
     std::string empresa;
     std::string cnab;
@@ -34,13 +35,14 @@ int RunLog(const LogOptions& options);
 
 // retorno importar: the import form's whole workflow, file after file.
 struct ImportarOptions {
-    std::string banco;
+    std::string banco;  // empty: each file's own
     std::string empresa;
     std::vector<std::string> arquivos;
     std::string tipo;  // "cobranca" / "desconto" / empty
     bool confirmar = false;
     bool log = false;
     bool resumo = false;   // only the summary of each file
+    bool json = false;     // each file's tables and the server's findings, one object a line
     std::string servidor;  // empty: the server in this process
     std::string operador;
 };
@@ -54,6 +56,14 @@ struct GerarDemoOptions {
 };
 CLI::App* AddGerarDemo(CLI::App& app, GerarDemoOptions& options);
 int RunGerarDemo(const GerarDemoOptions& options);
+
+// retorno bancos: the banks the readers serve.
+struct BancosOptions {
+    bool json = false;
+    bool markdown = false;
+};
+CLI::App* AddBancos(CLI::App& app, BancosOptions& options);
+int RunBancos(const BancosOptions& options);
 
 // A failure the command reports on stderr before it ends with exit code 1.
 int Fail(const std::string& message);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "services/data/packet.h"
-#include "services/util/datetime.h"
 
 namespace cli {
 
@@ -19,52 +18,9 @@ std::size_t DisplayWidth(std::string_view text) {
 
 }  // namespace
 
-void WriteRecordsJson(JsonOut& out, svc::TClientDataSet& table) {
-    if (table.Filtered()) table.SetFiltered(false);
-    struct ColumnOut {
-        svc::TField* field;
-        std::string key;
-    };
-    std::vector<ColumnOut> columns;
-    for (int i = 0; i < table.FieldCount(); ++i)
-        columns.push_back({&table.Fields(i), JsonOut::QuotedKey(table.Fields(i).FieldName())});
-
-    out.BeginArray();
-    const int count = table.RecordCount();
-    for (int rec = 1; rec <= count; ++rec) {
-        table.PeekRecord(rec, [&] {
-            out.BeginObject();
-            for (const auto& c : columns) {
-                out.RawKey(c.key);
-                const svc::TField& f = *c.field;
-                if (f.IsNull()) {
-                    out.Null();
-                    continue;
-                }
-                switch (f.DataType()) {
-                    case FieldType::String:
-                    case FieldType::FixedString:
-                        out.String(f.AsStringView());
-                        break;
-                    case FieldType::Float:
-                        out.Number(f.AsFloat());
-                        break;
-                    case FieldType::Date:
-                        out.String(svc::SysUtils::DateToIso(f.AsDateTime()));
-                        break;
-                    case FieldType::DateTime: {
-                        const svc::TDateTime v = f.AsDateTime();
-                        out.String(svc::SysUtils::TimePart(v) == 0
-                                       ? svc::SysUtils::DateToIso(v)
-                                       : svc::SysUtils::DateTimeToIso(v));
-                        break;
-                    }
-                }
-            }
-            out.EndObject();
-        });
-    }
-    out.EndArray();
+void WriteRecordsJson(JsonOut& out, const svc::TClientDataSet& table) {
+    out.BeginRaw();
+    table.WriteRecordsJson([&out](std::string_view piece) { out.Raw(piece); });
 }
 
 void WriteFieldsJson(JsonOut& out, const svc::TClientDataSet& table) {

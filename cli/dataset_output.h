@@ -10,10 +10,10 @@
 
 namespace cli {
 
-// Every stored record in order (the filter is switched off), each an object of every
+// Every stored record in insertion order, filter or not, each an object of every stored
 // field by its name: null where null, dates "YYYY-MM-DD" (date-times with a time of day
 // "YYYY-MM-DDTHH:MM:SS"), numbers as numbers.
-void WriteRecordsJson(JsonOut& out, svc::TClientDataSet& table);
+void WriteRecordsJson(JsonOut& out, const svc::TClientDataSet& table);
 
 // The fields of a table: [{"name":..., "type":..., "size":...}, ...].
 void WriteFieldsJson(JsonOut& out, const svc::TClientDataSet& table);

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
-#include <vector>
 
 namespace cli {
 
 class JsonOut {
   public:
-    explicit JsonOut(std::FILE* out, std::size_t bufferSize = 1 << 20);
+    // The buffer goes to out whenever it holds flushAt bytes.
+    explicit JsonOut(std::FILE* out, std::size_t flushAt = 1 << 20);
     ~JsonOut();  // flushes
     JsonOut(const JsonOut&) = delete;
     JsonOut& operator=(const JsonOut&) = delete;
@@ -19,33 +20,30 @@ class JsonOut {
     void EndObject() { Close('}'); }
     void BeginArray() { Open('['); }
     void EndArray() { Close(']'); }
-    // A key of the object being written; Raw keys are written as given (already quoted
-    // and followed by ':').
+    // A key of the object being written.
     void Key(std::string_view key);
-    void RawKey(std::string_view quotedKeyAndColon);
     void String(std::string_view text);
     void Number(double value);
     void Bool(bool value);
     void Null();
     void Flush();
 
-    // The JSON text of key: "\"KEY\":".
-    static std::string QuotedKey(std::string_view key);
+    // A value whose JSON text comes in pieces: BeginRaw, then Raw for each piece.
+    void BeginRaw() { Separate(); }
+    void Raw(std::string_view text);
 
   private:
     void Open(char c);
     void Close(char c);
     void Separate();
-    void Put(char c) {
-        if (used_ == buffer_.size()) Flush();
-        buffer_[used_++] = c;
+    [[noreturn]] static void Failed();
+    void Written() {
+        if (buffer_.size() >= flushAt_) Flush();
     }
-    void Put(std::string_view text);
-    void Escaped(std::string_view text);
 
     std::FILE* out_;
-    std::vector<char> buffer_;
-    std::size_t used_ = 0;
+    std::size_t flushAt_;
+    std::string buffer_;
     bool first_ = true;      // no value yet at this level
     bool afterKey_ = false;  // a key was written, its value follows
 };

@@ -8,19 +8,15 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "server/methods/register_methods.h"
-#include "server/rpc/call_log.h"
-#include "server/rpc/dispatcher.h"
+#include "server/core/server_core.h"
 #include "server/rpc/local_transport.h"
-#include "server/rpc/method_registry.h"
-#include "server/rpc/session_table.h"
 #include "server/storage/init_database.h"
-#include "server/storage/operator_directory_db.h"
 #include "server/storage/schema.h"
 #include "services/db/adoib_query.h"
 #include "services/db/lookup_database.h"
 #include "services/db/lookup_queries.h"
 #include "services/net/login_context.h"
+#include "services/net/server_lookups.h"
 #include "services/util/morvala.h"
 
 namespace cli {
@@ -28,19 +24,12 @@ namespace cli {
 namespace rs = retorno_server;
 
 struct ServerSession::Local {
-    explicit Local(const std::string& url) : directory(url) {
-        rs::methods::RegisterServerMethods(registry, url);
-    }
-    rs::storage::DbOperatorDirectory directory;
-    rs::rpc::MethodRegistry registry;
-    rs::rpc::SessionTable sessions{std::chrono::minutes(30)};
-    rs::rpc::CallLog log{std::clog, rs::rpc::LogLevel::Warn};
-    std::unique_ptr<rs::rpc::Dispatcher> dispatcher;
+    explicit Local(const std::string& url)
+        : core({.databaseUrl = url, .logLevel = rs::rpc::LogLevel::Warn}) {}
+    rs::ServerCore core;
 };
 
 namespace {
-
-constexpr const char* kServerObject = "REC00200.rdmRetornoCNAB";
 
 // The file of a "sqlite:PATH" URL; empty for any other database.
 std::filesystem::path SqliteFile(const std::string& url) {
@@ -53,23 +42,58 @@ std::filesystem::path SqliteFile(const std::string& url) {
 
 ServerSession::ServerSession(const svc::TSettings& settings, const SessionOptions& options,
                              std::ostream& notes) {
-    const std::string url = settings.DatabaseUrl();
-    if (options.servidor.empty())
-        StartLocal(url, options, notes);
-    else
-        LogIn(settings, options);
+    try {
+        const std::string server = ServerAddress(settings, options);
+        if (server.empty()) {
+            const std::string url = settings.DatabaseUrl();
+            StartLocal(url, options, notes);
+            svc::db::OpenLookupDatabase(url);
+        } else {
+            LogIn(settings, server, options);
+            OpenRemoteLookups(settings);
+        }
 
-    svc::db::OpenLookupDatabase(url);
-    svc::TADOIBQuery qryEmpresa("qryEmpresa");
-    svc::lookups::DefineQryEmpresa(qryEmpresa);
-    qryEmpresa.ParamByName("P_CDEMPRESA").SetString(options.empresa);
-    qryEmpresa.Open();
-    if (qryEmpresa.IsEmpty())
-        throw std::runtime_error("empresa " + options.empresa + " não cadastrada");
-    companyName_ = std::string(qryEmpresa.FieldByName("NMEMPRESA").AsStringView());
+        svc::TADOIBQuery qryEmpresa("qryEmpresa");
+        svc::lookups::DefineQryEmpresa(qryEmpresa);
+        qryEmpresa.ParamByName("P_CDEMPRESA").SetString(options.empresa);
+        qryEmpresa.Open();
+        if (qryEmpresa.IsEmpty())
+            throw std::runtime_error("empresa " + options.empresa + " não cadastrada");
+        companyName_ = std::string(qryEmpresa.FieldByName("NMEMPRESA").AsStringView());
+    } catch (...) {
+        // The lookups' source may name this session's connection.
+        Release();
+        throw;
+    }
+}
+
+std::string ServerSession::ServerAddress(const svc::TSettings& settings,
+                                         const SessionOptions& options) {
+    if (!options.servidor.empty()) return options.servidor;
+    // Only a server the settings name: the default address is no choice of anyone's.
+    return settings.SourceOf("server.url") == "default" ? std::string() : settings.ServerUrl();
+}
+
+void ServerSession::OpenRemoteLookups(const svc::TSettings& settings) {
+    if (settings.SourceOf("database.url") == "default") {
+        svc::db::UseLookupSource(std::make_shared<svc::TServerLookups>(net_));
+        return;
+    }
+    // A site that gives the client a lookup database reads it straight.
+    const std::string url = settings.DatabaseUrl();
+    try {
+        svc::db::OpenLookupDatabase(url);
+    } catch (const svc::db::DbError& e) {
+        throw std::runtime_error("não foi possível abrir o banco de dados de consultas " +
+                                 svc::MaskSecrets(url) + ": " + svc::MaskSecrets(e.what()));
+    }
 }
 
 ServerSession::~ServerSession() {
+    Release();
+}
+
+void ServerSession::Release() {
     svc::db::CloseLookupDatabase();
     svc::Morvala::ClearLogin();
     net_.SetTransport(nullptr);
@@ -93,20 +117,20 @@ void ServerSession::StartLocal(const std::string& url, const SessionOptions& opt
     }
 
     local_ = std::make_unique<Local>(url);
-    local_->dispatcher = std::make_unique<rs::rpc::Dispatcher>(
-        local_->registry, local_->directory, local_->sessions, local_->log, kServerObject);
+    rs::storage::DbOperatorDirectory& directory = local_->core.Directory();
     // The command runs as the operator, who still needs the right to the company.
-    if (!local_->directory.MayAccessCompany(options.operador, options.empresa))
+    if (!directory.MayAccessCompany(options.operador, options.empresa))
         throw std::runtime_error("o operador " + options.operador +
                                  " não pode trabalhar na empresa " + options.empresa);
-    svc::TLoginContext login = local_->directory.Context(options.operador);
+    svc::TLoginContext login = directory.Context(options.operador);
     svc::Morvala::SetLogin(svc::ToMorvala(login, options.empresa));
     net_.SetTransport(
-        std::make_shared<rs::rpc::LocalTransport>(*local_->dispatcher, options.operador));
+        std::make_shared<rs::rpc::LocalTransport>(local_->core.Dispatcher(), options.operador));
 }
 
-void ServerSession::LogIn(const svc::TSettings& settings, const SessionOptions& options) {
-    net_.Host = options.servidor;
+void ServerSession::LogIn(const svc::TSettings& settings, const std::string& server,
+                          const SessionOptions& options) {
+    net_.Host = server;
     net_.Port = settings.ServerPort();
     net_.CAFile = settings.TlsCa();
     const std::string password = ReadPassword();

@@ -1,8 +1,11 @@
-// Where `retorno importar` finds the application server. Without a URL the server runs
-// in this process over the database of the settings (the embedded SQLite file, created
-// with the demo data on first use), as the named operator; with a URL the command logs
-// in to that server (password from RETORNO_PASSWORD or standard input). Either way the
-// login globals are filled and the lookups read the settings' database read-only.
+// Where `retorno importar` finds the application server. Without an address (neither
+// --servidor nor server.url in the settings) the server runs in this process over the
+// database of the settings (the embedded SQLite file, created with the demo data on
+// first use), as the named operator, and the lookups read that database read-only. With
+// an address the command logs in to that server (password from RETORNO_PASSWORD or
+// standard input) and opens no local database: the lookups are the server's too, unless
+// the settings name a lookup database (database.url). Either way the login globals are
+// filled.
 #pragma once
 
 #include <memory>
@@ -15,7 +18,7 @@
 namespace cli {
 
 struct SessionOptions {
-    std::string servidor;  // empty: in this process
+    std::string servidor;  // empty: server.url of the settings, else in this process
     std::string operador = "DEMO";
     std::string empresa;  // completed to 2 digits
 };
@@ -36,7 +39,11 @@ class ServerSession {
   private:
     struct Local;
     void StartLocal(const std::string& url, const SessionOptions& options, std::ostream& notes);
-    void LogIn(const svc::TSettings& settings, const SessionOptions& options);
+    static std::string ServerAddress(const svc::TSettings& settings, const SessionOptions& options);
+    void LogIn(const svc::TSettings& settings, const std::string& server,
+               const SessionOptions& options);
+    void OpenRemoteLookups(const svc::TSettings& settings);
+    void Release();
 
     svc::TNetConnection net_{"netRetornoCNAB"};
     std::unique_ptr<Local> local_;

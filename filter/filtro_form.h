@@ -81,7 +81,7 @@ class TfrmFiltroRetornoCNAB : public svc::TfrmFiltroPadrao {
     svc::TLabel lblVrLiqFin{*this, "lblVrLiqFin", &grpValor, "até"};
     svc::TNumberEdit nedVrLiqFin{*this, "nedVrLiqFin", &grpValor};
 
-    // Lookups (read-only, straight from the database).
+    // Lookups (read-only; the process's lookup source).
     svc::TADOIBQuery qryOperador{"qryOperador"};
     svc::TDataSource dtsOperador{"dtsOperador"};
     svc::TADOIBQuery qryCliente{"qryCliente"};
@@ -169,5 +169,10 @@ extern std::string stListCCorr;
 // "ESCONDE_FILTRO" runs it unseen with the stored criteria (as if opened and confirmed
 // unchanged); any other mode only creates it.
 void CriaFiltroRetornoCNAB(const std::string& Modo);
+
+// The unit's initialization (no filter form yet) and finalization (releases the filter
+// form, its criteria and lists), run by the package.
+void Initialization();
+void Finalization();
 
 }  // namespace Cli_rec00201

@@ -1,4 +1,5 @@
-// The filter unit's variables and the creator of its single form.
+// The filter unit: its variables, the creator of its single form, and the unit's
+// initialization and finalization as the package runs them.
 #include <exception>
 
 #include "filter/filtro_form.h"
@@ -33,6 +34,20 @@ void CriaFiltroRetornoCNAB(const std::string& Modo) {
         });
         if (failure) std::rethrow_exception(failure);
     }
+}
+
+void Initialization() {
+    frmFiltroRetornoCNAB = nullptr;
+}
+
+void Finalization() {
+    svc::Application().FreeAtUnload(frmFiltroRetornoCNAB);
+    frmFiltroRetornoCNAB = nullptr;
+    Filtro = TFILTRO{};
+    stListOperador.clear();
+    stListCliente.clear();
+    stListTpBx.clear();
+    stListCCorr.clear();
 }
 
 }  // namespace Cli_rec00201

@@ -22,7 +22,7 @@ void SetLogLevel(LogLevel level) {
 
 void Log(LogLevel level, const std::string& message) {
     if (level < threshold.load() || level == LogLevel::Off) return;
-    static constexpr const char* names[] = {"debug", "info", "warn", "error"};
+    static constexpr const char* names[] = {"depuração", "info", "aviso", "erro"};
     std::fprintf(stderr, "retorno-host: %s: %s\n", names[static_cast<int>(level)], message.c_str());
     std::fflush(stderr);
 }

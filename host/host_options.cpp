@@ -4,66 +4,101 @@
 
 #include <iostream>
 
+#include "host/module_loader.h"
 #include "services/settings/settings.h"
 #include "services/version.h"
 
 namespace host {
+namespace {
+
+// The settings flags of the host, worded as its other options.
+void BindSettings(CLI::App& app, svc::TSettings& settings) {
+    const std::pair<std::string_view, std::string> help[] = {
+        {"server.url", "Servidor de aplicação: máquina, endereço ou URL http(s)://"},
+        {"server.port", "Porta do servidor de aplicação"},
+        {"database.url",
+         "Banco de dados das consultas, lido sem alterar: sqlite:CAMINHO ou postgresql://..."},
+        {"tls.ca", "Certificado (PEM) da autoridade que assina o certificado do servidor"},
+        {"log.level", "Mensagens no erro padrão: debug, info, warn, error ou off"},
+        {"module.path", std::string("Pasta ou arquivo do módulo ") + kModuleFileName},
+    };
+    std::vector<std::string_view> keys;
+    for (const auto& entry : help) keys.push_back(entry.first);
+    settings.BindFlags(app, keys);
+    app.get_option("--config")
+        ->description("Arquivo de configurações, lido no lugar do padrão (" +
+                      settings.DefaultFile().string() + ")")
+        ->type_name("ARQUIVO");
+    for (const auto& [key, text] : help) {
+        const std::string name(key);
+        app.get_option(svc::FlagName(key))
+            ->description(text + " [" + name + ", " + svc::EnvironmentName(name) + "]");
+    }
+}
+
+}  // namespace
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv, svc::TSettings& settings) {
     ParsedCommandLine parsed;
     HostOptions& o = parsed.Options;
 
     CLI::App app{
-        "retorno-host: the accounts-receivable desktop client. Logs in to the application "
-        "server and opens the screens of its modules in a multiple-document window."};
+        "Cliente de Contas a Receber: entra no servidor de aplicação e abre as telas dos "
+        "módulos numa janela de vários documentos.",
+        "retorno-host"};
+    svc::UsePortuguese(app);
     app.allow_extras();  // toolkit options, checked once Qt has taken its own
     app.set_version_flag("--version", std::string("retorno-host ") + svc::kVersion,
-                         "print the version and exit");
+                         "Mostra a versão do programa e sai");
     app.add_option("--server", o.Server,
-                   "application server as host:port or http(s)://host:port (default: the "
-                   "server.url and server.port settings)")
-        ->type_name("ADDRESS");
+                   "Servidor de aplicação como máquina:porta ou http(s)://máquina:porta (padrão: "
+                   "as configurações server.url e server.port)")
+        ->type_name("ENDEREÇO");
     app.add_option("--operador", o.Operator,
-                   "operator to log in; with a password from RETORNO_PASSWORD or --senha-stdin "
-                   "the login dialog is skipped")
-        ->type_name("CODE");
-    app.add_option("--empresa", o.Company, "company to work for")->type_name("CODE");
-    app.add_option("--filial", o.Branch, "branch of the operator")->type_name("CODE");
+                   "Operador que entra; com a senha em RETORNO_PASSWORD ou --senha-stdin, "
+                   "sem a janela de acesso")
+        ->type_name("CÓDIGO");
+    app.add_option("--empresa", o.Company, "Empresa em que trabalha")->type_name("CÓDIGO");
+    app.add_option("--filial", o.Branch, "Filial do operador")->type_name("CÓDIGO");
     app.add_flag("--senha-stdin", o.PasswordFromStdin,
-                 "read the password from the first line of standard input (never pass it "
-                 "as an argument: other users can read the command line)");
-    app.add_flag("--abrir-retorno", o.OpenRetorno, "open the Retorno screen after login");
+                 "Lê a senha da primeira linha da entrada padrão (nunca como argumento: outros "
+                 "usuários da máquina leem a linha de comando)");
+    app.add_flag("--abrir-retorno", o.OpenRetorno, "Abre a tela Retorno depois de entrar");
     app.add_option("--screenshot", o.Screenshot,
-                   "after start-up, save the main window with what is open in it to this PNG "
-                   "file and exit; needs a non-interactive login")
-        ->type_name("FILE");
-    settings.BindFlags(
-        app, {"server.url", "server.port", "database.url", "tls.ca", "log.level", "module.path"});
+                   "Depois de abrir, grava a janela principal com o que estiver aberto nela "
+                   "neste arquivo PNG e sai; exige entrar sem interação")
+        ->type_name("ARQUIVO");
+    BindSettings(app, settings);
     app.footer(
-        "The password comes from the login dialog, the environment variable RETORNO_PASSWORD "
-        "or standard input (--senha-stdin).\n"
-        "Exit status: 0 ok, 1 bad command line or settings, 2 login refused, 3 module or its "
-        "entry missing, 4 screenshot not written.");
+        "A senha vem da janela de acesso, da variável de ambiente RETORNO_PASSWORD ou da "
+        "entrada padrão (--senha-stdin).\n"
+        "Código de saída: 0 sucesso, 1 falha (acesso recusado, módulo ausente, imagem não "
+        "gravada), 2 linha de comando ou configurações inválidas.");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        parsed.Exit = code == 0 ? ExitCode::Ok : ExitCode::Usage;
+        parsed.Exit = svc::ParseExit(app, e);
         return parsed;
     }
+    parsed.ConfigNamed = app.count("--config") > 0;
     parsed.ToolkitArgs.push_back(argc > 0 ? argv[0] : "retorno-host");
     for (const auto& extra : app.remaining()) {
         // The toolkit's own options take one dash (-platform offscreen, -style fusion) and
         // the toolkit refuses what it does not know; a long option is a typo of ours.
         if (extra.rfind("--", 0) == 0) {
-            std::cerr << "retorno-host: unknown option " << extra << " (see --help)\n";
+            ReportUnknownOption(extra);
             parsed.Exit = ExitCode::Usage;
             return parsed;
         }
         parsed.ToolkitArgs.push_back(extra);
     }
     return parsed;
+}
+
+void ReportUnknownOption(const std::string& option) {
+    std::cerr << "retorno-host: opção desconhecida: " << option
+              << "\nUse --help para ver as opções.\n";
 }
 
 }  // namespace host

@@ -6,19 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "services/util/parser_text.h"
+
 namespace svc {
 class TSettings;
 }
 
 namespace host {
 
-// How the program ends when start-up cannot go on.
+// How the program ends, as every program of the system does.
 namespace ExitCode {
 inline constexpr int Ok = 0;
-inline constexpr int Usage = 1;         // bad command line or settings
-inline constexpr int LoginRefused = 2;  // non-interactive login failed
-inline constexpr int ModuleFailed = 3;  // the module or its entry is missing
-inline constexpr int ScreenshotFailed = 4;
+// A non-interactive start that could not log in, open the module or write its picture.
+inline constexpr int Failure = 1;
+inline constexpr int Usage = svc::kUsageExit;  // bad command line or settings
 }  // namespace ExitCode
 
 struct HostOptions {
@@ -37,10 +38,14 @@ struct ParsedCommandLine {
     HostOptions Options;
     std::vector<std::string> ToolkitArgs;  // the program name and what CLI11 left over
     std::optional<int> Exit;               // set when the program should end right away
+    bool ConfigNamed = false;              // --config was given
 };
 
-// Parses argv into options and settings flags (which land in settings). --help and
-// errors print their text and set Exit.
+// Parses argv into options and settings flags (which land in settings). --help,
+// --version and errors print their text and set Exit.
 ParsedCommandLine ParseCommandLine(int argc, char** argv, svc::TSettings& settings);
+
+// Says on standard error that the option is none of the host's or the toolkit's.
+void ReportUnknownOption(const std::string& option);
 
 }  // namespace host

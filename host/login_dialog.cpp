@@ -90,6 +90,11 @@ void LoginDialog::SetBranch(const QString& code) {
     branchCombo_->setEditText(code);
 }
 
+void LoginDialog::KeepIdentity() {
+    serverEdit_->setReadOnly(true);
+    operatorEdit_->setReadOnly(true);
+}
+
 QString LoginDialog::Message() const {
     return messageLabel_->isHidden() ? QString() : messageLabel_->text();
 }

@@ -21,6 +21,8 @@ class LoginDialog : public QDialog {
     void SetOperator(const QString& code);
     void SetCompany(const QString& code);
     void SetBranch(const QString& code);
+    // Logging in again: the server and operator stay those of the running session.
+    void KeepIdentity();
 
     // After the dialog was accepted: the session and where it works.
     const AuthOutcome& Auth() const { return auth_; }

@@ -12,22 +12,22 @@
 #include "host/host_run.h"
 #include "host/module_loader.h"
 #include "host/password_source.h"
-#include "services/settings/settings.h"
+#include "services/settings/settings_bootstrap.h"
 
 int main(int argc, char** argv) {
     // Taken before anything else runs, so the module never sees it in the environment.
     std::optional<std::string> password = host::TakePasswordFromEnvironment();
 
-    std::optional<svc::TSettings> settings;
-    try {
-        settings = svc::TSettings::Load();
-    } catch (const svc::ESettingsError& e) {
-        std::cerr << "retorno-host: " << e.what() << "\n";
+    // A broken settings file waits: --help and --version work past it.
+    svc::TSettingsBootstrap bootstrap;
+    svc::TSettings& settings = bootstrap.Settings();
+    host::ParsedCommandLine command = host::ParseCommandLine(argc, argv, settings);
+    if (command.Exit) return *command.Exit;
+    if (auto error = bootstrap.Error(command.ConfigNamed)) {
+        std::cerr << "retorno-host: " << *error << "\n";
         return host::ExitCode::Usage;
     }
-    host::ParsedCommandLine command = host::ParseCommandLine(argc, argv, *settings);
-    if (command.Exit) return *command.Exit;
-    host::SetLogLevel(host::ParseLogLevel(settings->LogLevel()));
+    host::SetLogLevel(host::ParseLogLevel(settings.LogLevel()));
     if (command.Options.PasswordFromStdin) password = host::ReadPasswordLine(std::cin);
 
     std::vector<char*> qtArgv;
@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     // when it is unloaded, and that needs the toolkit still running.
     host::ModuleLoader loader;
     if (qtArgc > 1) {
-        std::cerr << "retorno-host: unknown option " << qtArgv[1] << " (see --help)\n";
+        host::ReportUnknownOption(qtArgv[1]);
         return host::ExitCode::Usage;
     }
-    return host::RunHost(app, *settings, command.Options, std::move(password), loader);
+    return host::RunHost(app, settings, command.Options, std::move(password), loader);
 }

@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "host/module_loader.h"
+#include "services/forms/application.h"
 
 namespace host {
 namespace {
@@ -47,6 +48,11 @@ void MainWindow::BuildMenus() {
     windows->addAction("&Fechar todas", mdi_, &QMdiArea::closeAllSubWindows);
 
     QMenu* system = menuBar()->addMenu("&Sistema");
+    QAction* again = system->addAction("&Entrar novamente");
+    again->setObjectName("actionEntrarNovamente");
+    again->setStatusTip("Abre uma nova sessão no servidor sem fechar as janelas");
+    connect(again, &QAction::triggered, this, [] { svc::Application().LogInAgain(); });
+    system->addSeparator();
     QAction* quit = system->addAction("Sai&r", this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
 }

@@ -8,21 +8,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "host/session.h"
+
 class QMdiArea;
 
 namespace host {
 
 class ModuleLoader;
-
-// Who is logged in, for the title and the status bar.
-struct SessionSummary {
-    QString OperatorCode;
-    QString OperatorName;
-    QString Company;
-    QString Branch;
-    QString ProcessingDate;  // dd/mm/yyyy
-    QString Server;
-};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT

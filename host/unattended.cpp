@@ -17,13 +17,13 @@ void AnswerDialogsUnattended(QObject* parent) {
     QObject::connect(timer, &QTimer::timeout, [] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            Log(LogLevel::Warn, "message shown: " + box->text().toStdString());
+            Log(LogLevel::Warn, "mensagem mostrada: " + box->text().toStdString());
             if (QAbstractButton* button = box->defaultButton())
                 button->click();
             else
                 box->reject();
         } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            Log(LogLevel::Warn, "dialog cancelled: " + dialog->windowTitle().toStdString());
+            Log(LogLevel::Warn, "janela cancelada: " + dialog->windowTitle().toStdString());
             dialog->reject();
         }
     });

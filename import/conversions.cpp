@@ -1,9 +1,10 @@
 // Dates and amounts cut from a return file, into the staging record in progress.
 #include <cstdint>
+#include <cstring>
 
-#include "import/cents.h"
 #include "import/staging.h"
 #include "import/text_view.h"
+#include "services/util/cents.h"
 #include "services/util/datetime.h"
 
 namespace Cli_rec00202 {
@@ -31,6 +32,22 @@ bool ReadInt(std::string_view text, int& out) {
 
 enum class Amount { Blank, Invalid, Read };
 
+// Eight digits at p as their number; false when one of them is not a digit. A return has
+// several amounts of 13 digits a line: they are read eight digits at a time.
+bool EightDigits(const char* p, std::uint64_t& value) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kZeros = 0x3030303030303030u;
+    if ((v & kHigh) != kZeros || ((v + 0x0606060606060606u) & kHigh) != kZeros) return false;
+    v -= kZeros;
+    v = v * 10 + (v >> 8);  // pairs of digits
+    v = (((v & 0x000000FF000000FFu) * 0x000F424000000064u) +
+         (((v >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >>
+        32;
+    value = v;
+    return true;
+}
+
 // An amount with two implied decimals: digits, blanks allowed around them; one pass.
 Amount ReadCents(std::string_view text, std::int64_t& cents) {
     const char* p = text.data();
@@ -39,6 +56,11 @@ Amount ReadCents(std::string_view text, std::int64_t& cents) {
     if (p == end) return Amount::Blank;
     std::int64_t value = 0;
     int digits = 0;
+    // At most 16 digits this way: the rest, one by one, finds a 19th.
+    for (std::uint64_t eight; end - p >= 8 && digits <= 8 && EightDigits(p, eight); p += 8) {
+        value = value * 100000000 + static_cast<std::int64_t>(eight);
+        digits += 8;
+    }
     for (; p < end; ++p) {
         const unsigned digit = static_cast<unsigned char>(*p) - '0';
         if (digit > 9) break;
@@ -159,10 +181,10 @@ void ImportStaging::AddAmount(TField& field, int Linha, std::string_view Texto,
     // RoundDec(current + value, 2); a null field reads as 0.
     const double current = field.AsFloat();
     std::int64_t currentCents = 0;
-    if (WholeCents(current, currentCents))
-        field.SetFloat(static_cast<double>(currentCents + cents) / 100.0);
+    if (svc::WholeCents(current, currentCents))
+        field.SetFloat(svc::FromCents(currentCents + cents));
     else
-        field.SetFloat(RoundCents(current + static_cast<double>(cents) / 100.0));
+        field.SetFloat(svc::RoundCents(current + svc::FromCents(cents)));
 }
 
 void ImportStaging::CNAB_VrAcrescimo(int Linha, std::string_view Texto) {

@@ -1,6 +1,6 @@
 // Which reader the import form runs for the chosen bank's CNAB code, in the order in
 // which the codes are compared. Readers are named by their exported entry; the reader
-// units resolve the names (readers/entries.h).
+// units resolve the names (import/reader_entries.h).
 #pragma once
 
 #include <array>

@@ -9,8 +9,6 @@
 
 namespace Cli_rec00202 {
 
-TfrmImportaCNAB* frmImportaCNAB = nullptr;
-
 using svc::TAlignment;
 
 TfrmImportaCNAB::TfrmImportaCNAB() : TfrmRotiGeral("frmImportaCNAB") {

@@ -61,7 +61,7 @@ class TfrmImportaCNAB : public svc::TfrmRotiGeral, public ImportStaging {
     svc::TGauge gauStatus{*this, "gauStatus", &panProgresso};
     svc::TLabel lblProgresso{*this, "lblProgresso", &panProgresso};
 
-    // Bank lookup (read-only, straight from the database).
+    // Bank lookup (read-only; the process's lookup source).
     svc::TADOIBQuery qryBanco{"qryBanco"};
     svc::TDataSource dtsBanco{"dtsBanco"};
     // The file dialog of btnArquivo.

@@ -5,10 +5,11 @@
 
 #include "import/dispatch.h"
 #include "import/import_form.h"
-#include "readers/entries.h"
+#include "import/reader_entries.h"
 #include "services/forms/check_result.h"
 #include "services/forms/dialogs.h"
 #include "services/forms/mens_erro.h"
+#include "services/net/json_spans.h"
 #include "services/util/consiste.h"
 #include "services/util/morvala.h"
 
@@ -149,17 +150,24 @@ void TfrmImportaCNAB::ReadingProgress() {
 void TfrmImportaCNAB::Validate() {
     if (!cdsOcorrencia.Active()) cdsOcorrencia.CreateDataSet();
     cdsOcorrencia.EmptyDataSet();
-    const nlohmann::json answer = CheckResultServ(
+    // The answer's packets load from its text: a large return never becomes a document.
+    svc::TServerAnswer answer =
         Net().Call("ValidaArqCNAB",
                    {TRpcArg::Text(medCdBanco.Text()), TRpcArg::Text(medCdEmpresa.Text()),
                     TRpcArg::Text(svc::Morvala::FiliProc()), TRpcArg::Packet(cdsRetorno),
-                    TRpcArg::Packet(cdsOcorrencia), TRpcArg::Packet(cdsMsg)}),
-        true, 0);
-    if (!answer.is_array() || answer.size() < 2)
+                    TRpcArg::Packet(cdsOcorrencia), TRpcArg::Packet(cdsMsg)},
+                   svc::TAnswerForm::Text);
+    CheckResultServ(answer, true, 0);
+    std::vector<std::string_view> packets;
+    try {
+        packets = svc::JsonArrayItems(answer.ValueText);
+    } catch (const svc::EJsonSpan&) {
+    }
+    if (packets.size() < 2)
         throw svc::EServerError(svc::RpcError::MethodFailed,
                                 "Resposta inválida do servidor à validação do arquivo.");
-    cdsRetorno.LoadFromPacket(answer[0]);
-    cdsOcorrencia.LoadFromPacket(answer[1]);
+    cdsRetorno.LoadFromPacketText(packets[0]);
+    cdsOcorrencia.LoadFromPacketText(packets[1]);
     AppendServerOccurrences();
 }
 

@@ -5,6 +5,7 @@
 
 namespace Cli_rec00202 {
 
+TfrmImportaCNAB* frmImportaCNAB = nullptr;
 bool boIdCriado = false;
 std::string stNrInsJurEmpr;
 
@@ -20,6 +21,10 @@ void CriaImportaCNAB(const std::string& CdEmpresa, const std::string& NmEmpresa,
     frmImportaCNAB->panProgresso.SetVisible(false);
     frmImportaCNAB->SetWindowState(svc::TWindowState::Normal);
     frmImportaCNAB->ShowModal();
+}
+
+ImportStaging* ImportFormStaging() {
+    return frmImportaCNAB;
 }
 
 void Initialization() {

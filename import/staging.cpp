@@ -95,17 +95,6 @@ constexpr CartDef kCartorio[] = {
 };
 static_assert(std::size(kCartorio) == static_cast<size_t>(Cart::Count));
 
-// The decimal text of n completed with leading zeros to the line-number width.
-std::string_view LineNumberText(int n, char (&buf)[kLineNumberWidth + 12]) {
-    char digits[12];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
-    const int len = static_cast<int>(end - digits);
-    const int zeros = len < kLineNumberWidth ? kLineNumberWidth - len : 0;
-    for (int i = 0; i < zeros; ++i) buf[i] = '0';
-    for (int i = 0; i < len; ++i) buf[zeros + i] = digits[i];
-    return {buf, static_cast<size_t>(zeros + len)};
-}
-
 }  // namespace
 
 ImportStaging::ImportStaging() {
@@ -175,7 +164,7 @@ std::string ImportStaging::Msg(std::string_view key) const {
 
 void ImportStaging::Grava_Erro(int Linha, std::string_view Mensagem, std::string_view Geral) {
     if (IsBlank(Mensagem)) return;
-    char buf[kLineNumberWidth + 12];
+    char buf[kLineNumberRoom];
     cdsErro.Append();
     erroLinha_->SetString(LineNumberText(Linha, buf));
     erroDescricao_->SetString(Mensagem);

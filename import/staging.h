@@ -4,7 +4,10 @@
 // the log files. The import form owns one; the readers work on it.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -78,6 +81,20 @@ enum class Cart : int {
 
 // Width of a line number: the decimal number completed with leading zeros.
 constexpr int kLineNumberWidth = 10;
+// Room for the text of any line number.
+constexpr std::size_t kLineNumberRoom = kLineNumberWidth + 12;
+
+// The decimal text of n completed with leading zeros to kLineNumberWidth, written into
+// buf (kLineNumberRoom characters); nothing is allocated.
+inline std::string_view LineNumberText(int n, char* buf) {
+    char digits[12];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    const auto len = static_cast<std::size_t>(end - digits);
+    const std::size_t zeros = len < kLineNumberWidth ? kLineNumberWidth - len : 0;
+    std::memset(buf, '0', zeros);
+    std::memcpy(buf + zeros, digits, len);
+    return {buf, zeros + len};
+}
 
 // The two log files of one "Gerar Log".
 struct LogFiles {
@@ -174,5 +191,9 @@ class ImportStaging {
     svc::TField* erroGeral_ = nullptr;
     std::string scratch_;  // reused by Grava_Ocorrencia
 };
+
+// The staging of the import form while it exists (frmImportaCNAB): what the readers fill.
+// nullptr when there is none.
+ImportStaging* ImportFormStaging();
 
 }  // namespace Cli_rec00202

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "browser/retorno_form.h"
+#include "filter/filtro_form.h"
 #include "import/import_form.h"
-#include "module/units.h"
 #include "module/views.h"
 #include "services/forms/application.h"
 #include "services/qt/qt_views.h"

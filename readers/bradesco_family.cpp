@@ -1,5 +1,7 @@
 #include "readers/bradesco_family.h"
 
+#include "readers/boleto_keys.h"
+
 namespace readers {
 namespace {
 
@@ -60,11 +62,7 @@ ReaderDescription BradescoFamilyDescription(const BradescoFamilyMember& m) {
     s.push_back(Read(Work::Document, {42, 51}));
     s.push_back(Read(Work::OurNumber, {71, 82}));
     s.push_back(Identify());
-    s.push_back(SetLiteral(Ret::BOLETO, "BOLETO"));
-    s.push_back(SetLineNumber());
-    s.push_back(Set(Ret::CDFILIAL, Work::Branch));
-    s.push_back(Set(Ret::NRLANBOLREC, Work::Document, Treat::Ajusta, 10));
-    s.push_back(Set(Ret::NOSSONUMERO, Work::OurNumber));
+    AppendBoletoKeys(s, /*documentZeros=*/10);
     s.push_back(SetLiteral(Ret::CDBANCO, m.bank));
     s.push_back(SetFromLine(Ret::CDAGENCIA, {25, 29}, Treat::Trim));
     s.push_back(SetFromLine(Ret::CDCONTA, {30, 36}, Treat::Trim));
@@ -93,15 +91,6 @@ ReaderDescription BradescoFamilyDescription(const BradescoFamilyMember& m) {
     s.push_back(PaidCheck().If(Situation({"90"})));
     s.push_back(RecordReasons(kReasons).If(Situation({"01"})));
     return d;
-}
-
-ReaderDescription BcoBrrDescription(double* feeHolder) {
-    return BradescoFamilyDescription({
-        .entry = "Retorno_bcoBRR",
-        .bank = "394",
-        .scheduledPairs = {"00", "67"},
-        .feeHolder = feeHolder,
-    });
 }
 
 }  // namespace readers

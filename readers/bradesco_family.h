@@ -20,9 +20,6 @@ struct BradescoFamilyMember {
 
 ReaderDescription BradescoFamilyDescription(const BradescoFamilyMember& member);
 
-// bcoBRR is exported by two units that differ only in their fee holder.
-ReaderDescription BcoBrrDescription(double* feeHolder);
-
 }  // namespace readers
 
 namespace Cli_rec00204 {

@@ -1,5 +1,6 @@
 #include "readers/brasil_family.h"
 
+#include "readers/boleto_keys.h"
 #include "readers/segment_steps.h"
 
 namespace readers {
@@ -40,11 +41,7 @@ ReaderDescription BrasilFamilyDescription(const BrasilFamilyMember& m) {
     if (!m.portfolioText.None())
         t.push_back(Read(Work::PortfolioText, m.portfolioText, Treat::Trim));
     if (!m.secondMark.None()) t.push_back(Read(Work::SecondMark, m.secondMark, Treat::Trim));
-    t.push_back(SetLiteral(Ret::BOLETO, "BOLETO"));
-    t.push_back(SetLineNumber());
-    t.push_back(Set(Ret::CDFILIAL, Work::Branch));
-    t.push_back(Set(Ret::NRLANBOLREC, Work::Document));
-    t.push_back(Set(Ret::NOSSONUMERO, Work::OurNumber));
+    AppendBoletoKeys(t);
     t.push_back(
         Set(Ret::CDCARTEIRA, m.portfolioText.None() ? Work::Portfolio : Work::PortfolioText));
     if (m.bank.empty())

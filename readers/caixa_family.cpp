@@ -1,5 +1,6 @@
 #include "readers/caixa_family.h"
 
+#include "readers/boleto_keys.h"
 #include "readers/segment_steps.h"
 
 namespace readers {
@@ -38,11 +39,7 @@ ReaderDescription CaixaFamilyDescription(const CaixaFamilyMember& m) {
                         .If(!PosBlank(m.ourNumberPrefix)));
     t.push_back(Read(Work::Portfolio, {58, 58}, Treat::Trim));
     if (!m.secondMark.None()) t.push_back(Read(Work::SecondMark, m.secondMark, Treat::Trim));
-    t.push_back(SetLiteral(Ret::BOLETO, "BOLETO"));
-    t.push_back(SetLineNumber());
-    t.push_back(Set(Ret::CDFILIAL, Work::Branch));
-    t.push_back(Set(Ret::NRLANBOLREC, Work::Document));
-    t.push_back(Set(Ret::NOSSONUMERO, Work::OurNumber));
+    AppendBoletoKeys(t);
     if (!m.portfolioText.None())
         t.push_back(SetFromLine(Ret::CDCARTEIRA, m.portfolioText, Treat::Trim));
     t.push_back(SetLiteral(Ret::CDBANCO, m.bank));

@@ -1,5 +1,4 @@
 // Itaú (bank "341"): the family's full layout.
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/itau_family.h"
 #include "readers/reader_entry.h"

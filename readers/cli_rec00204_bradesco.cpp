@@ -1,5 +1,4 @@
 // Bradesco (bank "237"): the family's full layout.
-#include "import/import_form.h"
 #include "readers/bradesco_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"

@@ -1,5 +1,4 @@
 // Nossa Caixa (bank "151"): the family's full layout.
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/nossacaixa_family.h"
 #include "readers/reader_entry.h"

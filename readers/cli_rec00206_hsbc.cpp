@@ -1,7 +1,6 @@
 // HSBC (bank "399"): the collection fee of the segment T is carried into the paid amount
 // of its segment U, and the batch header's credit date is the payment date of the
 // batch's settled boletos.
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/hsbc_family.h"
 #include "readers/reader_entry.h"
@@ -15,18 +14,6 @@ double doVrDesconto = 0;
 namespace {
 
 constexpr CodeSet kNotaryFee{"28", "23"};
-
-SituationTable Situations() {
-    SituationTable t;
-    t.rows = {
-        {{"09"}, "00"},
-        {{"14", "25"}, "20"},
-        {{"03", "26", "30"}, "01"},
-        {{"06", "17"}, "90"},
-    };
-    t.otherwise = "10";
-    return t;
-}
 
 }  // namespace
 
@@ -64,7 +51,12 @@ const ReaderDescription& Description() {
                     .If(Situation({"01"})),
             },
         .movement28 = Movement28::Read,
-        .situations = Situations(),
+        .situations = {{
+            {{"09"}, "00"},
+            {{"14", "25"}, "20"},
+            {{"03", "26", "30"}, "01"},
+            {{"06", "17"}, "90"},
+        }},
         .feeHolder = &doVrDesconto,
     });
     return d;

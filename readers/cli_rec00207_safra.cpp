@@ -1,6 +1,5 @@
 // Safra (bank "422"): the family's full layout; the only member that reads the occurrence
 // date and writes the protest indicator.
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"
 #include "readers/safra_family.h"
@@ -10,7 +9,6 @@ namespace Cli_rec00207 {
 using namespace readers;
 
 const ReaderDescription& Description() {
-    using enum AmountUse;
     static const ReaderDescription d = SafraFamilyDescription({
         .entry = "Retorno_Safra",
         .bank = "422",
@@ -18,18 +16,8 @@ const ReaderDescription& Description() {
         .ourNumberCheck = {63, 71},
         .afterOccurrence = {Routine::DtOcorrencia, {111, 116}},
         .nominal = {153, 165},
-        .amounts =
-            {
-                Discount,   // 176-188
-                Discount,   // 189-201
-                None,       // 202-214
-                Discount,   // 215-227
-                Discount,   // 228-240
-                Discount,   // 241-253
-                Paid,       // 254-266
-                Surcharge,  // 267-279
-                Surcharge,  // 280-292
-            },
+        .discounts = {{176, 188}, {189, 201}, {215, 227}, {228, 240}, {241, 253}},
+        .surcharges = {{267, 279}, {280, 292}},
         .paymentDate = {296, 301},
         .reason = {105, 107},
         .situations =

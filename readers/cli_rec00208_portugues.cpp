@@ -1,6 +1,5 @@
 // Portugues (bank "069"): the family's full layout; takes the return type chosen in the
 // import form.
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/portugues_family.h"
 #include "readers/reader_entry.h"

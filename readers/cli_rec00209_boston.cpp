@@ -2,7 +2,6 @@
 // right after the occurrence code, and a reason text joined from five 3-character codes.
 #include <iterator>
 
-#include "import/import_form.h"
 #include "import/text_view.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"
@@ -30,7 +29,6 @@ void JoinReasonCodes(Context& c) {
 }  // namespace
 
 const ReaderDescription& Description() {
-    using enum AmountUse;
     static const ReaderDescription d = SafraFamilyDescription({
         .entry = "Retorno_Boston",
         .bank = "479",
@@ -38,18 +36,8 @@ const ReaderDescription& Description() {
         .ourNumberCheck = {63, 71},
         .afterOccurrence = {Routine::DtPagamento, {286, 291}},
         .nominal = {153, 165},
-        .amounts =
-            {
-                Discount,   // 176-188
-                None,       // 189-201
-                None,       // 202-214
-                Discount,   // 215-227
-                Discount,   // 228-240
-                None,       // 241-253
-                Paid,       // 254-266
-                Surcharge,  // 267-279
-                None,       // 280-292
-            },
+        .discounts = {{176, 188}, {215, 227}, {228, 240}},
+        .surcharges = {{267, 279}},
         .readReason = &JoinReasonCodes,
         .situations =
             {

@@ -1,5 +1,4 @@
 // Brasil (bank "001"): the family's full layout.
-#include "import/import_form.h"
 #include "readers/brasil_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"

@@ -1,6 +1,5 @@
 // Mercantil (bank "389"): our number 67-77, no date after the occurrence code, most amount
 // fields are surcharges, and reason codes of 2 characters up to the first blank one.
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"
 #include "readers/safra_family.h"
@@ -10,25 +9,14 @@ namespace Cli_rec00211 {
 using namespace readers;
 
 const ReaderDescription& Description() {
-    using enum AmountUse;
     static const ReaderDescription d = SafraFamilyDescription({
         .entry = "Retorno_Mercantil",
         .bank = "389",
         .ourNumber = {67, 77},
         .ourNumberCheck = {67, 77},
         .nominal = {153, 165},
-        .amounts =
-            {
-                Surcharge,  // 176-188
-                Surcharge,  // 189-201
-                Surcharge,  // 202-214
-                Discount,   // 215-227
-                Discount,   // 228-240
-                Discount,   // 241-253
-                Paid,       // 254-266
-                Surcharge,  // 267-279
-                Surcharge,  // 280-292
-            },
+        .discounts = {{215, 227}, {228, 240}, {241, 253}},
+        .surcharges = {{176, 188}, {189, 201}, {202, 214}, {267, 279}, {280, 292}},
         .paymentDate = {296, 301},
         .reason = {378, 387},
         .situations =

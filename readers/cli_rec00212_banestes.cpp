@@ -1,7 +1,6 @@
 // Banestes (bank "021"): the account at 18-28, the payment date at 111-116 right after the
 // occurrence code, a 10-character nominal amount, and "99" written after the reason codes
 // of the occurrence "99".
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"
 #include "readers/safra_family.h"
@@ -26,7 +25,6 @@ constexpr ReasonRule kPiecesOf99{.groupLength = 2,
 }  // namespace
 
 const ReaderDescription& Description() {
-    using enum AmountUse;
     static const ReaderDescription d = SafraFamilyDescription({
         .entry = "Retorno_Banestes",
         .bank = "021",
@@ -35,18 +33,8 @@ const ReaderDescription& Description() {
         .account = {18, 28},
         .afterOccurrence = {Routine::DtPagamento, {111, 116}},
         .nominal = {156, 165},
-        .amounts =
-            {
-                Surcharge,  // 176-188
-                Surcharge,  // 189-201
-                None,       // 202-214
-                Discount,   // 215-227
-                Discount,   // 228-240
-                Discount,   // 241-253
-                Paid,       // 254-266
-                Surcharge,  // 267-279
-                Surcharge,  // 280-292
-            },
+        .discounts = {{215, 227}, {228, 240}, {241, 253}},
+        .surcharges = {{176, 188}, {189, 201}, {267, 279}, {280, 292}},
         .reason = {319, 328},
         .situations =
             {

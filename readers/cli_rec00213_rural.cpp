@@ -1,6 +1,5 @@
 // Rural (bank codes "453" and "749", one reader): its own positions, the credit flags
 // and the portfolio transfer, no paid-amount check, and "17" rather than "15" settles.
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/nossacaixa_family.h"
 #include "readers/reader_entry.h"

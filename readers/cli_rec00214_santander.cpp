@@ -1,31 +1,11 @@
 // Santander (banks "353", "008" and "033"): its own positions, CDBANCO from the segment T,
 // no second portfolio mark, and a situation table of its own. The file header accepts
 // "033" and "353" only, so a file of bank "008" reports "BANCO_INV".
-#include "import/import_form.h"
 #include "readers/brasil_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"
 
 namespace Cli_rec00214 {
-namespace {
-
-using readers::Protest;
-
-// Only the scheduled codes write IDPROTESTREC; "25" is no settlement here.
-readers::SituationTable Situations() {
-    readers::SituationTable t;
-    t.rows = {
-        {{"09"}, "00"},
-        {{"02"}, "20", Protest::No},
-        {{"19", "23"}, "20", Protest::Yes},
-        {{"03", "26", "30"}, "01"},
-        {{"06", "17"}, "90"},
-    };
-    t.otherwise = "10";
-    return t;
-}
-
-}  // namespace
 
 const readers::ReaderDescription& Description() {
     static const readers::ReaderDescription d = readers::BrasilFamilyDescription({
@@ -48,7 +28,14 @@ const readers::ReaderDescription& Description() {
         .paid = {93, 107},
         .notaryFeeCodes = {"23"},
         .notaryFee = {108, 122},
-        .situations = Situations(),
+        // Only the scheduled codes write IDPROTESTREC; "25" is no settlement here.
+        .situations = {{
+            {{"09"}, "00"},
+            {{"02"}, "20", readers::Protest::No},
+            {{"19", "23"}, "20", readers::Protest::Yes},
+            {{"03", "26", "30"}, "01"},
+            {{"06", "17"}, "90"},
+        }},
     });
     return d;
 }

@@ -1,30 +1,11 @@
 // Sudameris (bank "347"): agency, account, portfolio text and due date from the segment
 // T, no fee there; every amount of segment U 108-122 a discount; a transfer out of
 // portfolio "4" looks at the second portfolio mark too; a situation table of its own.
-#include "import/import_form.h"
 #include "readers/caixa_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"
 
 namespace Cli_rec00215 {
-namespace {
-
-using readers::Protest;
-
-readers::SituationTable Situations() {
-    readers::SituationTable t;
-    t.rows = {
-        {{"09"}, "00"},
-        {{"02"}, "20", Protest::No},
-        {{"23"}, "20", Protest::Yes},
-        {{"03", "26", "30"}, "01"},
-        {{"06", "17"}, "90"},
-    };
-    t.otherwise = "10";
-    return t;
-}
-
-}  // namespace
 
 const readers::ReaderDescription& Description() {
     static const readers::ReaderDescription d = readers::CaixaFamilyDescription({
@@ -44,7 +25,13 @@ const readers::ReaderDescription& Description() {
         .paid = {93, 107},
         .notaryFeeOf23 = false,
         .transferNeedsSecondMark = true,
-        .situations = Situations(),
+        .situations = {{
+            {{"09"}, "00"},
+            {{"02"}, "20", readers::Protest::No},
+            {{"23"}, "20", readers::Protest::Yes},
+            {{"03", "26", "30"}, "01"},
+            {{"06", "17"}, "90"},
+        }},
     });
     return d;
 }

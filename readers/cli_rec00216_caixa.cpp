@@ -1,6 +1,5 @@
 // Caixa Econômica (bank "104"): the family's full layout. The import form loads the
 // company's bank settings before this reader runs; the reader does not look at them.
-#include "import/import_form.h"
 #include "readers/caixa_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"

@@ -1,7 +1,6 @@
 // Sofisa (bank "637"): Itaú's positions with a situation table of its own, 176-188 always
 // a fee, the fee holder cleared at the carry, no "DT_INV" test, one reason range for every
 // code and two 4-character reason codes for "24"/"25".
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/itau_family.h"
 #include "readers/reader_entry.h"
@@ -10,25 +9,6 @@ namespace Cli_rec00217 {
 
 double doVrDesconto = 0;
 
-namespace {
-
-// "24" and "25" are not listed, so they never reach the reason recording as rejections.
-readers::SituationTable Situations() {
-    using readers::Protest;
-    readers::SituationTable t;
-    t.rows = {
-        {{"05", "09"}, "00"},
-        {{"02", "14"}, "20", Protest::No},
-        {{"19", "23"}, "20", Protest::Yes},
-        {{"03", "15", "16"}, "01"},
-        {{"06", "08", "10"}, "90"},
-    };
-    t.otherwise = "10";
-    return t;
-}
-
-}  // namespace
-
 const readers::ReaderDescription& Description() {
     static const readers::ReaderDescription d = readers::ItauFamilyDescription({
         .entry = "Retorno_Sofisa",
@@ -36,10 +16,15 @@ const readers::ReaderDescription& Description() {
         .notaryFee = {},
         .holderResetAtCarry = true,
         .dtInvTest = false,
-        .reason2425Apart = false,
-        .reason = {378, 385},
-        .groups2425 = 2,
-        .situations = Situations(),
+        .reason2425 = {},
+        // "24" and "25" are not listed, so they never reach the reason recording as rejections.
+        .situations = {{
+            {{"05", "09"}, "00"},
+            {{"02", "14"}, "20", readers::Protest::No},
+            {{"19", "23"}, "20", readers::Protest::Yes},
+            {{"03", "15", "16"}, "01"},
+            {{"06", "08", "10"}, "90"},
+        }},
         .feeHolder = &doVrDesconto,
     });
     return d;

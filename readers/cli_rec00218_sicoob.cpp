@@ -3,7 +3,6 @@
 // 63-74, the payment date at 176-181 and no reason codes.
 #include <algorithm>
 
-#include "import/import_form.h"
 #include "import/text_view.h"
 #include "readers/engine.h"
 #include "readers/portugues_family.h"
@@ -25,6 +24,7 @@ void CutAgency(Context& c) {
     field.SetString(std::string_view(first, 4));
 }
 
+// Any code no row names settles.
 SituationTable Situations() {
     SituationTable t;
     t.rows = {

@@ -1,7 +1,6 @@
 // SICOOB CNAB 240 (bank "756"): the file header gives the agency and account, batch
 // headers are not read, movement "28" lines are skipped, and the segment U carries the
 // dates.
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/hsbc_family.h"
 #include "readers/reader_entry.h"
@@ -9,23 +8,6 @@
 namespace Cli_rec00219 {
 
 using namespace readers;
-
-namespace {
-
-SituationTable Situations() {
-    SituationTable t;
-    t.rows = {
-        {{"09"}, "00"},
-        {{"02", "14"}, "20", Protest::No},
-        {{"19", "23"}, "20", Protest::Yes},
-        {{"03", "26"}, "01"},
-        {{"06", "17"}, "90"},
-    };
-    t.otherwise = "10";
-    return t;
-}
-
-}  // namespace
 
 const ReaderDescription& Description() {
     static const ReaderDescription d = HsbcFamilyDescription({
@@ -53,7 +35,13 @@ const ReaderDescription& Description() {
                     .If(Situation({"01"})),
             },
         .movement28 = Movement28::Skip,
-        .situations = Situations(),
+        .situations = {{
+            {{"09"}, "00"},
+            {{"02", "14"}, "20", Protest::No},
+            {{"19", "23"}, "20", Protest::Yes},
+            {{"03", "26"}, "01"},
+            {{"06", "17"}, "90"},
+        }},
     });
     return d;
 }

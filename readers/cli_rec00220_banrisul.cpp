@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "import/import_form.h"
 #include "import/text_view.h"
 #include "readers/brasil_family.h"
 #include "readers/engine.h"

@@ -3,7 +3,6 @@
 // paid amount without rounding, and dates the payment "yyyymmdd".
 #include "readers/cli_rec00221_sicredi.h"
 
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"
 

@@ -1,6 +1,5 @@
 // Daycoval (bank "707"): our number 63-73 trimmed, 176-188 a fee carried into the paid
 // amount (a notary fee for "23"), the payment date at the occurrence date's positions.
-#include "import/import_form.h"
 #include "readers/daycoval_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"
@@ -33,9 +32,6 @@ const readers::ReaderDescription& Description() {
         .paymentDate = {111, 116},
         .reasonGroups = 4,
         .reasonWidth = 4,
-        .notScheduled = {"09", "10"},
-        .scheduled = {"02", "14"},
-        .protest = {"19", "23"},
         .rejected = {"03", "15", "16"},
         .settled = {"06", "08"},
         .feeHolder = &doVrDesconto,

@@ -1,6 +1,5 @@
 // Alfa (bank "025"): no inscription checks, a reason 76 rejects a scheduled code, and
 // always the Cobrança reading.
-#include "import/import_form.h"
 #include "readers/bradesco_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"

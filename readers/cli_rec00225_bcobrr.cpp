@@ -1,6 +1,5 @@
 // bcoBRR (bank "394"), the unit that is exported only: the same reader as Cli_rec00230
 // with a fee holder of its own.
-#include "import/import_form.h"
 #include "readers/bradesco_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"
@@ -10,7 +9,11 @@ namespace Cli_rec00225 {
 double doVrDesconto = 0;
 
 const readers::ReaderDescription& Description() {
-    static const readers::ReaderDescription d = readers::BcoBrrDescription(&doVrDesconto);
+    static const readers::ReaderDescription d = [] {
+        readers::ReaderDescription own = Cli_rec00230::Description();
+        own.feeHolder = &doVrDesconto;
+        return own;
+    }();
     return d;
 }
 

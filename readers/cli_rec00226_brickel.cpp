@@ -1,6 +1,5 @@
 // Brickel (bank "092"): no inscription and no bank checks, our number 63-70, the payment
 // date at 386-391, reason codes recorded 8 characters wide.
-#include "import/import_form.h"
 #include "readers/daycoval_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"
@@ -28,11 +27,6 @@ const readers::ReaderDescription& Description() {
         .paymentDate = {386, 391},
         .reasonGroups = 4,
         .reasonWidth = 8,
-        .notScheduled = {"09", "10"},
-        .scheduled = {"02", "14"},
-        .protest = {"19", "23"},
-        .rejected = {"03", "27", "32"},
-        .settled = {"06", "15"},
         .feeHolder = &doVrDesconto,
     });
     return d;

@@ -1,6 +1,5 @@
 // Guanabara (bank "612"): Itaú's layout without the "DT_INV" test, one reason range for
 // every code and two 4-character reason codes for "24"/"25".
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/itau_family.h"
 #include "readers/reader_entry.h"
@@ -14,9 +13,7 @@ const readers::ReaderDescription& Description() {
         .entry = "Retorno_Guanabara",
         .bank = "612",
         .dtInvTest = false,
-        .reason2425Apart = false,
-        .reason = {378, 385},
-        .groups2425 = 2,
+        .reason2425 = {},
         .feeHolder = &doVrDesconto,
     });
     return d;

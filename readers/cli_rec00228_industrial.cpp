@@ -1,6 +1,5 @@
 // Industrial (bank "604"): branch and document without the fallback, our number at
 // 95-107 without a test, the payment date at 111-116.
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/itau_family.h"
 #include "readers/reader_entry.h"
@@ -18,9 +17,7 @@ const readers::ReaderDescription& Description() {
         .ourNumberCheck = {},
         .paymentDate = {111, 116},
         .dtInvTest = false,
-        .reason2425Apart = false,
-        .reason = {378, 385},
-        .groups2425 = 2,
+        .reason2425 = {},
         .feeHolder = &doVrDesconto,
     });
     return d;

@@ -1,6 +1,5 @@
 // Factoring (selected by "888", CDBANCO "707"): no inscription and no bank checks, a layout
 // of its own positions, two reason codes at 302-305.
-#include "import/import_form.h"
 #include "readers/daycoval_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"
@@ -28,11 +27,6 @@ const readers::ReaderDescription& Description() {
         .paymentDate = {279, 284},
         .reasonGroups = 2,
         .reasonWidth = 4,
-        .notScheduled = {"09", "10"},
-        .scheduled = {"02", "14"},
-        .protest = {"19", "23"},
-        .rejected = {"03", "27", "32"},
-        .settled = {"06", "15"},
         .feeHolder = &doVrDesconto,
     });
     return d;

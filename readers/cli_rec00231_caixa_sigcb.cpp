@@ -1,6 +1,5 @@
 // Caixa SIGCB (bank "104", exported only: the import form reads "104" with the Caixa
 // reader): our number at 42-56 and the paid amount at 93-107.
-#include "import/import_form.h"
 #include "readers/caixa_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"

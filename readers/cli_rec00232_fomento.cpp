@@ -1,6 +1,5 @@
 // Fomento (bank "999"): our number 63-79, agency and account, discounts before two
 // surcharges, the payment date at 296-301.
-#include "import/import_form.h"
 #include "readers/daycoval_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"

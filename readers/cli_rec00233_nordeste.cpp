@@ -1,6 +1,5 @@
 // Nordeste (bank "004"): our number at 63-70 tested at 117-126 after the occurrence
 // date, the payment date at 147-152 right after that test, the reason text at 280-287.
-#include "import/import_form.h"
 #include "readers/engine.h"
 #include "readers/itau_family.h"
 #include "readers/reader_entry.h"
@@ -18,9 +17,8 @@ const readers::ReaderDescription& Description() {
         .earlyPaymentDate = true,
         .paymentDate = {147, 152},
         .dtInvTest = true,
-        .reason2425Apart = false,
         .reason = {280, 287},
-        .groups2425 = 2,
+        .reason2425 = {},
         .feeHolder = &doVrDesconto,
     });
     return d;

@@ -1,5 +1,7 @@
 #include "readers/daycoval_family.h"
 
+#include "readers/boleto_keys.h"
+
 namespace readers {
 namespace {
 
@@ -59,11 +61,7 @@ ReaderDescription DaycovalFamilyDescription(const DaycovalFamilyMember& m) {
     s.push_back(Read(Work::Document, m.document));
     s.push_back(Read(Work::OurNumber, m.ourNumber, m.ourNumberTreat));
     s.push_back(Identify());
-    s.push_back(SetLiteral(Ret::BOLETO, "BOLETO"));
-    s.push_back(SetLineNumber());
-    s.push_back(Set(Ret::CDFILIAL, Work::Branch));
-    s.push_back(Set(Ret::NRLANBOLREC, Work::Document, Treat::Ajusta, 10));
-    s.push_back(Set(Ret::NOSSONUMERO, Work::OurNumber));
+    AppendBoletoKeys(s, /*documentZeros=*/10);
     s.push_back(SetLiteral(Ret::CDBANCO, m.bank));
     if (!m.agency.None()) s.push_back(SetFromLine(Ret::CDAGENCIA, m.agency, Treat::Trim));
     if (!m.account.None()) s.push_back(SetFromLine(Ret::CDCONTA, m.account, Treat::Trim));

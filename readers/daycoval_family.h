@@ -21,7 +21,7 @@ struct DaycovalAmount {
     Range pos;
 };
 
-// Every member states its whole column.
+// Every member states its positions; the situation table is the family's unless stated.
 struct DaycovalFamilyMember {
     std::string_view entry{};
     std::string_view bank{};        // CDBANCO
@@ -43,12 +43,13 @@ struct DaycovalFamilyMember {
     int reasonGroups = 0;  // 2-character reason codes
     int reasonWidth = 0;   // W: recorded text padded to it, and its width
     // The situation table, by situation; any other code, the empty one included, is "10".
-    CodeSet notScheduled{};       // "00"
-    CodeSet scheduled{};          // "20", IDPROTESTREC "N"
-    CodeSet protest{};            // "20", the conditional protest rule
-    CodeSet rejected{};           // "01"
-    CodeSet settled{};            // "90"
-    double* feeHolder = nullptr;  // the unit's doVrDesconto
+    // The defaults are the family's table, Brickel's and Factoring's.
+    CodeSet notScheduled{"09", "10"};    // "00"
+    CodeSet scheduled{"02", "14"};       // "20", IDPROTESTREC "N"
+    CodeSet protest{"19", "23"};         // "20", the conditional protest rule
+    CodeSet rejected{"03", "27", "32"};  // "01"
+    CodeSet settled{"06", "15"};         // "90"
+    double* feeHolder = nullptr;         // the unit's doVrDesconto
 };
 
 ReaderDescription DaycovalFamilyDescription(const DaycovalFamilyMember& member);

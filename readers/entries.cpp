@@ -1,4 +1,5 @@
-#include "readers/entries.h"
+// The reader entries' table the import form dispatches to.
+#include "import/reader_entries.h"
 
 #include <stdexcept>
 
@@ -70,9 +71,9 @@ const ReaderEntry kEntries[] = {
 }  // namespace
 
 Cli_rec00202::ImportStaging& ImportForm() {
-    if (Cli_rec00202::frmImportaCNAB == nullptr)
-        throw std::logic_error("a reader ran without the import form");
-    return *Cli_rec00202::frmImportaCNAB;
+    Cli_rec00202::ImportStaging* staging = Cli_rec00202::ImportFormStaging();
+    if (staging == nullptr) throw std::logic_error("a reader ran without the import form");
+    return *staging;
 }
 
 void ReaderEntry::Run(bool cobranca) const {

@@ -1,5 +1,6 @@
 #include "readers/hsbc_family.h"
 
+#include "readers/boleto_keys.h"
 #include "readers/engine.h"
 #include "readers/segment_steps.h"
 
@@ -36,11 +37,7 @@ ReaderDescription HsbcFamilyDescription(const HsbcFamilyMember& m) {
     t.push_back(Read(Work::Branch, {106, 109}));
     t.push_back(Read(Work::Document, {110, 119}));
     t.push_back(Read(Work::OurNumber, m.ourNumber));
-    t.push_back(SetLiteral(Ret::BOLETO, "BOLETO"));
-    t.push_back(SetLineNumber());
-    t.push_back(Set(Ret::CDFILIAL, Work::Branch));
-    t.push_back(Set(Ret::NRLANBOLREC, Work::Document));
-    t.push_back(Set(Ret::NOSSONUMERO, Work::OurNumber));
+    AppendBoletoKeys(t);
     t.push_back(SetLiteral(Ret::CDBANCO, m.bank));
     if (!m.agency.None()) t.push_back(SetFromLine(Ret::CDAGENCIA, m.agency, Treat::Trim));
     if (!m.account.None()) t.push_back(SetFromLine(Ret::CDCONTA, m.account, Treat::Trim));

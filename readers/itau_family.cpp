@@ -1,5 +1,7 @@
 #include "readers/itau_family.h"
 
+#include "readers/boleto_keys.h"
+
 namespace readers {
 namespace {
 
@@ -50,11 +52,7 @@ ReaderDescription ItauFamilyDescription(const ItauFamilyMember& m) {
     }
     s.push_back(Read(Work::OurNumber, m.ourNumber));
     s.push_back(Identify());
-    s.push_back(SetLiteral(Ret::BOLETO, "BOLETO"));
-    s.push_back(SetLineNumber());
-    s.push_back(Set(Ret::CDFILIAL, Work::Branch));
-    s.push_back(Set(Ret::NRLANBOLREC, Work::Document));
-    s.push_back(Set(Ret::NOSSONUMERO, Work::OurNumber));
+    AppendBoletoKeys(s);
     s.push_back(SetLiteral(Ret::CDBANCO, m.bank));
     s.push_back(SetFromLine(Ret::CDAGENCIA, {18, 21}, Treat::Trim));
     s.push_back(SetFromLine(Ret::CDCONTA, {24, 29}, Treat::Trim));
@@ -81,8 +79,8 @@ ReaderDescription ItauFamilyDescription(const ItauFamilyMember& m) {
     s.push_back(FeeCarrySecond());
     s.push_back(Convert(Routine::VrAcrescimo, {267, 279}));
     if (!m.earlyPaymentDate) s.push_back(paymentDate);
-    if (m.reason2425Apart) {
-        s.push_back(Read(Work::Reason, {302, 305}, Treat::Trim).If(OccIn(kCodes2425)));
+    if (!m.reason2425.None()) {
+        s.push_back(Read(Work::Reason, m.reason2425, Treat::Trim).If(OccIn(kCodes2425)));
         s.push_back(Read(Work::Reason, m.reason, Treat::Trim).If(!OccIn(kCodes2425)));
     } else {
         s.push_back(Read(Work::Reason, m.reason, Treat::Trim));
@@ -91,7 +89,7 @@ ReaderDescription ItauFamilyDescription(const ItauFamilyMember& m) {
     s.push_back(PaidCheck().If(Situation({"90"})));
     s.push_back(RecordReasons(kPairs).If(!OccIn(kCodes2425)).If(Situation({"01"})));
     const ReasonRule codes2425{
-        .groupLength = 4, .groupCount = m.groups2425, .width = 6, .padTo = 6};
+        .groupLength = 4, .groupCount = m.reason2425.None() ? 2 : 1, .width = 6, .padTo = 6};
     s.push_back(RecordReasons(codes2425).If(OccIn(kCodes2425)).If(Situation({"01"})));
     return d;
 }

@@ -27,10 +27,10 @@ struct ItauFamilyMember {
     bool holderResetAtCarry = false;
     Range paymentDate{296, 301};  // read when the situation is "90"
     bool dtInvTest = true;        // a blank payment date gives "DT_INV" instead
-    // Itaú's reason text of "24"/"25" is 302-305; the others read one range for all codes.
-    bool reason2425Apart = true;
     Range reason{378, 385};
-    int groups2425 = 1;  // 4-character reason codes of "24"/"25"
+    // The reason text of "24"/"25", one 4-character code (Itaú's); none: `reason` holds two
+    // for them as well.
+    Range reason2425{302, 305};
     SituationTable situations = ItauSituationTable();
     double* feeHolder = nullptr;  // the unit's doVrDesconto
 };

@@ -1,5 +1,6 @@
 #include "readers/nossacaixa_family.h"
 
+#include "readers/boleto_keys.h"
 #include "readers/segment_steps.h"
 
 namespace readers {
@@ -35,24 +36,19 @@ ReaderDescription NossaCaixaFamilyDescription(const NossaCaixaFamilyMember& m) {
     const Step ourNumber = m.ourNumberZeros > 0
                                ? Read(Work::OurNumber, m.ourNumber, Treat::Ajusta, m.ourNumberZeros)
                                : Read(Work::OurNumber, m.ourNumber, Treat::Trim);
-    d.detail = {
-        Read(Work::Branch, m.branch),
-        Read(Work::Document, m.document),
-        ourNumber,
-        SetLiteral(Ret::BOLETO, "BOLETO"),
-        SetLineNumber(),
-        Set(Ret::CDFILIAL, Work::Branch),
-        Set(Ret::NRLANBOLREC, Work::Document),
-        Set(Ret::NOSSONUMERO, Work::OurNumber),
-        SetLiteral(Ret::CDBANCO, m.bank),
-        SetFromLine(Ret::CDAGENCIA, m.agency, Treat::Trim),
-        SetFromLine(Ret::CDCONTA, m.account, Treat::Trim),
-        ZeroAmounts(),
-        BlankCheck(m.ourNumber, "NOSNUM_INV"),
-        ReadOccurrence({16, 17}),
-        Convert(Routine::VrNominal, m.nominal),
-        Read(Work::Reason, {214, 223}, Treat::Trim),
-    };
+    auto& t = d.detail;
+    t.push_back(Read(Work::Branch, m.branch));
+    t.push_back(Read(Work::Document, m.document));
+    t.push_back(ourNumber);
+    AppendBoletoKeys(t);
+    t.push_back(SetLiteral(Ret::CDBANCO, m.bank));
+    t.push_back(SetFromLine(Ret::CDAGENCIA, m.agency, Treat::Trim));
+    t.push_back(SetFromLine(Ret::CDCONTA, m.account, Treat::Trim));
+    t.push_back(ZeroAmounts());
+    t.push_back(BlankCheck(m.ourNumber, "NOSNUM_INV"));
+    t.push_back(ReadOccurrence({16, 17}));
+    t.push_back(Convert(Routine::VrNominal, m.nominal));
+    t.push_back(Read(Work::Reason, {214, 223}, Treat::Trim));
 
     auto& u = d.segmentU;
     u.push_back(Convert(Routine::VrAcrescimo, {18, 32}));

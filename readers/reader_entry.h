@@ -2,7 +2,7 @@
 // reference to its single instance.
 #pragma once
 
-#include "import/import_form.h"
+#include "import/staging.h"
 
 namespace readers {
 

@@ -1,9 +1,27 @@
 #include "readers/safra_family.h"
 
+#include <algorithm>
+
+#include "readers/boleto_keys.h"
+
 namespace readers {
 namespace {
 
 constexpr CodeSet k99{"99"};
+
+struct Amount {
+    Range pos;
+    Routine routine;
+};
+
+std::vector<Amount> AmountsInOrder(const SafraFamilyMember& m) {
+    std::vector<Amount> amounts;
+    for (const Range& r : m.discounts) amounts.push_back({r, Routine::VrDesconto});
+    for (const Range& r : m.surcharges) amounts.push_back({r, Routine::VrAcrescimo});
+    amounts.push_back({m.paid, Routine::VrPagamento});
+    std::ranges::sort(amounts, {}, [](const Amount& a) { return a.pos.first; });
+    return amounts;
+}
 
 }  // namespace
 
@@ -26,11 +44,7 @@ ReaderDescription SafraFamilyDescription(const SafraFamilyMember& m) {
     s.push_back(Read(Work::Document, {42, 51}));
     s.push_back(Read(Work::OurNumber, m.ourNumber));
     s.push_back(Identify());
-    s.push_back(SetLiteral(Ret::BOLETO, "BOLETO"));
-    s.push_back(SetLineNumber());
-    s.push_back(Set(Ret::CDFILIAL, Work::Branch));
-    s.push_back(Set(Ret::NRLANBOLREC, Work::Document));
-    s.push_back(Set(Ret::NOSSONUMERO, Work::OurNumber));
+    AppendBoletoKeys(s);
     s.push_back(SetLiteral(Ret::CDBANCO, m.bank));
     s.push_back(Clear(Ret::CDAGENCIA));
     s.push_back(m.account.None() ? Clear(Ret::CDCONTA)
@@ -41,22 +55,7 @@ ReaderDescription SafraFamilyDescription(const SafraFamilyMember& m) {
     if (!m.afterOccurrence.pos.None())
         s.push_back(Convert(m.afterOccurrence.routine, m.afterOccurrence.pos, "ddmmyy"));
     s.push_back(Convert(Routine::VrNominal, m.nominal));
-    for (std::size_t i = 0; i < kSafraAmountFields.size(); ++i) {
-        const Range pos = kSafraAmountFields[i];
-        switch (m.amounts[i]) {
-            case AmountUse::None:
-                break;
-            case AmountUse::Discount:
-                s.push_back(Convert(Routine::VrDesconto, pos));
-                break;
-            case AmountUse::Surcharge:
-                s.push_back(Convert(Routine::VrAcrescimo, pos));
-                break;
-            case AmountUse::Paid:
-                s.push_back(Convert(Routine::VrPagamento, pos));
-                break;
-        }
-    }
+    for (const Amount& a : AmountsInOrder(m)) s.push_back(Convert(a.routine, a.pos));
     // No fee carry: the amounts stay where the table sorts them.
     if (!m.paymentDate.None()) s.push_back(Convert(Routine::DtPagamento, m.paymentDate, "ddmmyy"));
     s.push_back(m.readReason ? Hook(m.readReason) : Read(Work::Reason, m.reason, Treat::Trim));

@@ -4,7 +4,6 @@
 // reason codes.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -12,27 +11,6 @@
 #include "readers/description.h"
 
 namespace readers {
-
-// What a member makes of one amount field after the nominal amount.
-enum class AmountUse : unsigned char {
-    None,       // not read
-    Discount,   // added to VRDESCONTO
-    Surcharge,  // added to VRACRESCIMO
-    Paid        // VRPAGO
-};
-
-// The amount fields a member sorts, 13 characters each, in the order they are read.
-inline constexpr std::array<Range, 9> kSafraAmountFields{{
-    {176, 188},
-    {189, 201},
-    {202, 214},
-    {215, 227},
-    {228, 240},
-    {241, 253},
-    {254, 266},
-    {267, 279},
-    {280, 292},
-}};
 
 // A date and the routine that converts it ("ddmmyy").
 struct DateField {
@@ -48,7 +26,11 @@ struct SafraFamilyMember {
     Range account{};              // CDCONTA trimmed; none: cleared (CDAGENCIA always is)
     DateField afterOccurrence{};  // the date read right after the occurrence code, if any
     Range nominal{153, 165};
-    std::array<AmountUse, kSafraAmountFields.size()> amounts{};  // one per kSafraAmountFields
+    // The amount fields after the nominal amount, read in the order of their positions:
+    // discounts added to VRDESCONTO, surcharges to VRACRESCIMO, the paid amount VRPAGO.
+    std::vector<Range> discounts{};
+    std::vector<Range> surcharges{};
+    Range paid{254, 266};
     Range paymentDate{};  // converted whatever the situation; none: read after the occurrence
     Range reason{};       // trimmed
     HookFn readReason = nullptr;  // in place of `reason`: a reason text no single range holds

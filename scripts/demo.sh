@@ -14,5 +14,7 @@ demo=build/demo
 rm -rf "$demo"
 mkdir -p "$demo"
 export RETORNO_DATABASE_URL="sqlite:$PWD/$demo/retorno.db"
+# The server in this process, whatever server.url the user's settings name.
+export RETORNO_SERVER_URL=
 build/bin/retorno gerar-demo --banco 341 "$demo/CN-DEMO.RET"
 build/bin/retorno importar --banco 341 --empresa 01 --confirmar --log "$@" "$demo/CN-DEMO.RET"

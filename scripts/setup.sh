@@ -10,7 +10,8 @@ packages=(
   libsqlite3-dev sqlite3
   postgresql-15 postgresql-client-15 libpq-dev libpqxx-dev
   libsodium-dev libcli11-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  dpkg-dev file debootstrap curl
+  libgtest-dev libgmock-dev googletest libbenchmark-dev hyperfine
 )
 
 missing=()

@@ -12,6 +12,8 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="$PWD/build/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+# The Debian packages, installed and started on a clean Debian in a chroot.
+bash scripts/package-test.sh build
 # The readers under libFuzzer, bounded in time.
 bash fuzz/readers/run.sh build-fuzz "${RETORNO_FUZZ_SECONDS:-60}"
 # The packet loader under libFuzzer, bounded in time.

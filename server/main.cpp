@@ -14,25 +14,18 @@
 #include <memory>
 
 #include "server/admin/admin_commands.h"
-#include "server/methods/database_check.h"
-#include "server/methods/register_methods.h"
-#include "server/rpc/call_log.h"
-#include "server/rpc/dispatcher.h"
-#include "server/rpc/method_registry.h"
-#include "server/rpc/rpc_server.h"
-#include "server/rpc/session_table.h"
+#include "server/core/server_core.h"
 #include "server/storage/init_database.h"
-#include "server/storage/operator_directory_db.h"
 #include "server/storage/schema.h"
 #include "services/db/database.h"
 #include "services/settings/settings.h"
+#include "services/settings/settings_bootstrap.h"
+#include "services/util/parser_text.h"
 #include "services/version.h"
 
 namespace {
 
 using namespace retorno_server;
-
-constexpr const char* kServerObject = "REC00200.rdmRetornoCNAB";
 
 struct Listen {
     std::string address;
@@ -42,7 +35,8 @@ struct Listen {
 // "ADDR:PORT", "[v6]:PORT" or ":PORT" (loopback).
 Listen ParseListen(const std::string& text) {
     auto colon = text.rfind(':');
-    if (colon == std::string::npos) throw CLI::ValidationError("--listen", "expected ADDR:PORT");
+    if (colon == std::string::npos)
+        throw CLI::ValidationError("--listen", "esperado ENDEREÇO:PORTA");
     Listen l{text.substr(0, colon), 0};
     if (l.address.size() >= 2 && l.address.front() == '[' && l.address.back() == ']')
         l.address = l.address.substr(1, l.address.size() - 2);
@@ -51,21 +45,23 @@ Listen ParseListen(const std::string& text) {
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), l.port);
     if (ec != std::errc{} || end != digits.data() + digits.size() || digits.empty() || l.port < 0 ||
         l.port > 65535)
-        throw CLI::ValidationError("--listen", "the port must be a number from 0 to 65535");
+        throw CLI::ValidationError("--listen", "a porta deve ser um número de 0 a 65535");
     return l;
 }
 
 int RunInit(const svc::TSettings& settings, bool demo) {
     std::string url = settings.DatabaseUrl();
     storage::InitReport report = storage::InitDatabase(url, demo);
-    std::cout << "database " << svc::MaskSecrets(url) << ": schema version " << report.toVersion;
+    std::cout << "banco de dados " << svc::MaskSecrets(url) << ": esquema na versão "
+              << report.toVersion;
     if (report.migrationsApplied > 0)
-        std::cout << " (" << report.migrationsApplied << " migration(s) applied from version "
-                  << report.fromVersion << ")";
+        std::cout << " (" << report.migrationsApplied
+                  << " migração(ões) aplicada(s) desde a versão " << report.fromVersion << ")";
     else
-        std::cout << " (already current)";
+        std::cout << " (já atualizado)";
     if (demo)
-        std::cout << (report.demoLoaded ? "; demo data loaded" : "; demo data already present");
+        std::cout << (report.demoLoaded ? "; dados de demonstração carregados"
+                                        : "; dados de demonstração já presentes");
     std::cout << "\n";
     return 0;
 }
@@ -78,15 +74,13 @@ void CheckSchema(const std::string& url) {
     int version = storage::SchemaVersion(*db);
     if (version < storage::LatestSchemaVersion())
         throw std::runtime_error(
-            "database " + svc::MaskSecrets(url) +
-            (version == 0 ? " has no receivables schema"
-                          : " has an older schema (version " + std::to_string(version) + ")") +
-            ": run retorno-server init first");
+            "o banco de dados " + svc::MaskSecrets(url) +
+            (version == 0 ? " não tem o esquema de contas a receber"
+                          : " tem um esquema antigo (versão " + std::to_string(version) + ")") +
+            ": rode antes retorno-server init");
 }
 
 int RunServe(const svc::TSettings& settings, const std::string& listenText) {
-    rpc::LogLevel level = rpc::ParseLogLevel(settings.LogLevel()).value_or(rpc::LogLevel::Info);
-    rpc::CallLog log(std::clog, level);
     Listen listen =
         listenText.empty() ? Listen{"127.0.0.1", settings.ServerPort()} : ParseListen(listenText);
 
@@ -100,13 +94,12 @@ int RunServe(const svc::TSettings& settings, const std::string& listenText) {
     rpc::RpcServer::CheckOptions(options);
     CheckSchema(settings.DatabaseUrl());
 
-    storage::DbOperatorDirectory directory(settings.DatabaseUrl());
-    rpc::MethodRegistry registry;
-    auto pool = std::make_shared<methods::ConnectionPool>(settings.DatabaseUrl());
-    methods::RegisterServerMethods(registry, pool);
-    options.databaseAnswers = [pool] { return methods::DatabaseAnswers(*pool); };
-    rpc::SessionTable sessions(std::chrono::minutes(settings.SessionIdleMinutes()));
-    rpc::Dispatcher dispatcher(registry, directory, sessions, log, kServerObject);
+    ServerCoreOptions coreOptions;
+    coreOptions.databaseUrl = settings.DatabaseUrl();
+    coreOptions.sessionIdle = std::chrono::minutes(settings.SessionIdleMinutes());
+    coreOptions.logLevel = rpc::ParseLogLevel(settings.LogLevel()).value_or(rpc::LogLevel::Info);
+    ServerCore core(std::move(coreOptions));
+    rpc::CallLog& log = core.Log();
 
     // Signals are taken by this thread only: block them before the workers start.
     sigset_t stopSignals;
@@ -115,67 +108,86 @@ int RunServe(const svc::TSettings& settings, const std::string& listenText) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    rpc::RpcServer server(options, dispatcher);
-    int port = server.Start();
-    log.Write(rpc::LogLevel::Info, "database " + svc::MaskSecrets(settings.DatabaseUrl()));
-    std::cout << "retorno-server: listening on " << listen.address << ":" << port
-              << (server.TLS() ? " (TLS)" : "") << std::endl;
+    std::unique_ptr<rpc::RpcServer> server = core.MakeServer(options);
+    int port = server->Start();
+    log.Write(rpc::LogLevel::Info, "banco de dados " + svc::MaskSecrets(settings.DatabaseUrl()));
+    std::cout << "retorno-server: escutando em " << listen.address << ":" << port
+              << (server->TLS() ? " (TLS)" : "") << std::endl;
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    log.Write(rpc::LogLevel::Info, std::string("stopping on ") + strsignal(signal));
-    server.Stop();
+    log.Write(rpc::LogLevel::Info, signal == SIGTERM ? "parando (SIGTERM)" : "parando (SIGINT)");
+    server->Stop();
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    svc::TSettings settings = [] {
-        try {
-            return svc::TSettings::Load();
-        } catch (const svc::ESettingsError& e) {
-            std::cerr << "retorno-server: " << e.what() << "\n";
-            std::exit(2);
-        }
-    }();
+// Whether the command given names its own settings file.
+bool ConfigNamed(const CLI::App& app) {
+    for (const CLI::App* given : app.get_subcommands()) {
+        const CLI::Option* config = given->get_option_no_throw("--config");
+        if ((config && config->count() > 0) || ConfigNamed(*given)) return true;
+    }
+    return false;
+}
 
-    CLI::App app("retorno-server: the application server of the Retorno screen (server object " +
-                 std::string(kServerObject) + ").\nSettings come from " +
-                 settings.DefaultFile().string() +
-                 ", then RETORNO_* environment variables, then these options.");
+int main(int argc, char** argv) {
+    svc::TSettingsBootstrap bootstrap;
+    svc::TSettings& settings = bootstrap.Settings();
+
+    CLI::App app("retorno-server: o servidor de aplicação da tela Retorno (objeto " +
+                     std::string(kServerObject) + ").\nAs configurações vêm de " +
+                     settings.DefaultFile().string() +
+                     ", depois das variáveis de ambiente RETORNO_*, depois destas opções.",
+                 "retorno-server");
+    svc::UsePortuguese(app);
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("retorno-server ") + svc::kVersion,
-                         "print the version and exit");
+                         "Mostra a versão do programa e sai");
     const std::map<std::string_view, std::string> names = {{"database.url", "--database"}};
 
-    CLI::App* init = app.add_subcommand("init", "create or migrate the receivables database");
+    CLI::App* init =
+        app.add_subcommand("init", "cria o banco de contas a receber ou o atualiza (migrações)");
     bool demo = false;
     init->add_flag("--demo", demo,
-                   "also add the demo data (the demo operators' password comes from "
-                   "RETORNO_DEMO_PASSWORD; without it they cannot log in)");
+                   "carrega também os dados de demonstração (a senha dos operadores de "
+                   "demonstração vem de RETORNO_DEMO_PASSWORD; sem ela eles não entram)");
     settings.BindFlags(*init, {"database.url", "log.level"}, names);
 
-    CLI::App* serve = app.add_subcommand("serve", "serve the server object over JSON-RPC");
+    CLI::App* serve =
+        app.add_subcommand("serve", "atende o objeto do servidor por JSON-RPC (POST /rpc)");
     std::string listen;
     serve
         ->add_option("--listen", listen,
-                     "address and port to listen on, ADDR:PORT (default 127.0.0.1 and "
-                     "server.port; port 0 picks a free one and prints it)")
-        ->type_name("ADDR:PORT");
+                     "endereço e porta em que escutar, ENDEREÇO:PORTA (padrão 127.0.0.1 e "
+                     "server.port; a porta 0 escolhe uma livre e a mostra)")
+        ->type_name("ENDEREÇO:PORTA");
     settings.BindFlags(*serve,
                        {"database.url", "tls.cert", "tls.key", "log.level", "session.idle_minutes",
                         "rpc.max_request_bytes", "rpc.trusted_proxies"},
                        names);
     retorno_server::admin::AdminCommands admin(app, settings, names);
 
-    CLI11_PARSE(app, argc, argv);
+    svc::GroupInPortuguese(app);
+    app.footer(
+        "Código de saída: 0 sucesso, 1 falha, 2 linha de comando ou configurações inválidas.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return svc::ParseExit(app, e);
+    }
+    // A broken default settings file stops the commands, never --help or --version.
+    if (auto error = bootstrap.Error(ConfigNamed(app))) {
+        std::cerr << "retorno-server: " << svc::MaskSecrets(*error) << "\n";
+        return svc::kUsageExit;
+    }
     try {
         if (init->parsed()) return RunInit(settings, demo);
         if (std::optional<int> code = admin.Run(settings)) return *code;
         return RunServe(settings, listen);
-    } catch (const CLI::Error& e) {
-        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return svc::ParseExit(app, e);
     } catch (const std::exception& e) {
         std::cerr << "retorno-server: " << svc::MaskSecrets(e.what()) << "\n";
         return 1;

@@ -17,10 +17,7 @@ inline Line BradescoHeader(std::string_view bank = "237") {
 // A settled boleto ("06"): nominal 100.00 paid 100.00 on 15/03/2024, due 10/03/2024,
 // branch 0001, document 12345, our number 000123456789, agency 01234, account 0056789.
 inline Line BradescoDetail() {
-    return Cnab400Line()
-        .at(1, "1")
-        .at(2, "02")
-        .at(4, "12345678000199")
+    return Cnab400Detail()
         .at(25, "01234")
         .at(30, "0056789")
         .at(38, "0001")
@@ -30,15 +27,8 @@ inline Line BradescoDetail() {
         .at(111, ddmmyy(14, 3, 24))
         .at(147, ddmmyy(10, 3, 24))
         .at(153, amount(100.00))
-        .at(176, amount(0))
-        .at(189, amount(0))
-        .at(202, amount(0))
-        .at(215, amount(0))
-        .at(228, amount(0))
-        .at(241, amount(0))
+        .zero({176, 189, 202, 215, 228, 241, 267, 280})
         .at(254, amount(100.00))
-        .at(267, amount(0))
-        .at(280, amount(0))
         .at(296, ddmmyy(15, 3, 24));
 }
 
@@ -52,16 +42,12 @@ inline Line BradescoTrailer() {
 inline Line BradescoVariedDetail(int i) {
     static const char* const occurrences[] = {"06", "06", "06", "02", "03", "09", "23", "28"};
     static const char* const reasons[] = {"", "", "", "0067", "0012", "14", "", "04"};
-    const double nominal = VariedNominal(i);
-    const double fee = VariedFee(i);
     Line line = BradescoDetail();
-    line.at(42, std::to_string(1000000000 + i))
+    VariedDeduction(line, i, /*deductionAt=*/176)
+        .at(42, std::to_string(1000000000 + i))
         .at(71, std::to_string(100000000000 + i))
         .at(109, occurrences[i % 8])
-        .at(153, amount(nominal))
-        .at(176, amount(fee))
         .at(189, amount(i % 8 == 6 ? 0.75 : 0))
-        .at(254, amount(nominal - fee))
         .at(319, reasons[i % 8]);
     return line;
 }

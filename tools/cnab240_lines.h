@@ -54,14 +54,9 @@ inline Line Cnab240SegmentU(std::string_view bank) {
 // (138-145), paid on 15/03/2024 (146-153).
 inline Line Cnab240SettledU(std::string_view bank) {
     return Cnab240SegmentU(bank)
-        .at(18, amount(0, 15))
-        .at(33, amount(0, 15))
-        .at(48, amount(0, 15))
-        .at(63, amount(0, 15))
+        .zero({18, 33, 48, 63, 108, 123}, 15)
         .at(78, amount(100.00, 15))
         .at(93, amount(100.00, 15))
-        .at(108, amount(0, 15))
-        .at(123, amount(0, 15))
         .at(138, ddmmyyyy(14, 3, 2024))
         .at(146, ddmmyyyy(15, 3, 2024));
 }

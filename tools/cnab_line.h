@@ -26,6 +26,11 @@ class Line {
         text_.replace(start, text.size(), text);
         return *this;
     }
+    // Writes the amount 0, width digits, at each of the positions.
+    Line& zero(std::initializer_list<int> positions, int width = 13) {
+        for (const int pos : positions) at(pos, std::string(static_cast<size_t>(width), '0'));
+        return *this;
+    }
     // Cuts the line to its first n characters (a short line).
     Line& cut(int n) {
         text_.resize(static_cast<size_t>(n));
@@ -43,6 +48,12 @@ inline Line Cnab400Line() {
 }
 inline Line Cnab240Line() {
     return Line(240);
+}
+
+// A CNAB 400 detail record ("1") of the company of inscription type "02" and number
+// 12345678000199 (at 2-3 and 4-17).
+inline Line Cnab400Detail() {
+    return Cnab400Line().at(1, "1").at(2, "02").at(4, "12345678000199");
 }
 
 // The header of a CNAB 400 return file ("2" RETORNO) from the bank at 77-79, its name at
@@ -70,6 +81,18 @@ inline double VariedNominal(int i) {
 }
 inline double VariedFee(int i) {
     return (i % 3) * 1.25;
+}
+
+// The amounts of the i-th detail line of a varied CNAB 400 file: its nominal amount at
+// nominalAt, a deduction of VariedFee(i) at deductionAt and the nominal amount less that
+// deduction paid at paidAt.
+inline Line& VariedDeduction(Line& line, int i, int deductionAt, int nominalAt = 153,
+                             int paidAt = 254) {
+    const double nominal = VariedNominal(i);
+    const double deduction = VariedFee(i);
+    return line.at(nominalAt, amount(nominal))
+        .at(deductionAt, amount(deduction))
+        .at(paidAt, amount(nominal - deduction));
 }
 
 inline std::string two(int n) {

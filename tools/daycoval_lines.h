@@ -21,10 +21,7 @@ inline Line DaycovalHeader(std::string_view bank = "707") {
 // branch 0001, document 0000012345, our number 1234... filling the member's positions;
 // Fomento's agency 01234 and account 0567890. Amounts other than these are zero.
 inline Line DaycovalDetail(DaycovalMember m = DaycovalMember::Daycoval) {
-    Line line = Cnab400Line()
-                    .at(1, "1")
-                    .at(2, "02")
-                    .at(4, "12345678000199")
+    Line line = Cnab400Detail()
                     .at(109, m == DaycovalMember::Fomento ? "36" : "06")
                     .at(111, ddmmyy(14, 3, 24));
     if (m == DaycovalMember::Factoring)
@@ -33,10 +30,8 @@ inline Line DaycovalDetail(DaycovalMember m = DaycovalMember::Daycoval) {
             .at(63, "1234567890")
             .at(120, ddmmyy(10, 3, 24))
             .at(126, amount(100.00))
-            .at(227, amount(0))
-            .at(240, amount(0))
+            .zero({227, 240, 266})
             .at(253, amount(100.00))
-            .at(266, amount(0))
             .at(279, ddmmyy(15, 3, 24));
 
     line.at(25, "01234")
@@ -45,13 +40,8 @@ inline Line DaycovalDetail(DaycovalMember m = DaycovalMember::Daycoval) {
         .at(42, "0000012345")
         .at(147, ddmmyy(10, 3, 24))
         .at(153, amount(100.00))
-        .at(176, amount(0))
-        .at(215, amount(0))
-        .at(228, amount(0))
-        .at(241, amount(0))
-        .at(254, amount(100.00))
-        .at(267, amount(0))
-        .at(280, amount(0));
+        .zero({176, 215, 228, 241, 267, 280})
+        .at(254, amount(100.00));
     switch (m) {
         case DaycovalMember::Daycoval:
             return line.at(63, "12345678901");
@@ -82,18 +72,14 @@ inline Line DaycovalVariedDetail(int i, DaycovalMember m = DaycovalMember::Dayco
         {{"36", "36", "37", "02", "03", "05", "24", "39"}, 42, 63, 17, 153, 228, 254, 378},
     };
     const Layout& l = layouts[static_cast<int>(m)];
-    const double nominal = VariedNominal(i);
-    const double deduction = VariedFee(i);
     std::string ourNumber = std::to_string(i + 1);
     if (static_cast<int>(ourNumber.size()) < l.ourNumberLength)
         ourNumber.insert(0, static_cast<std::size_t>(l.ourNumberLength) - ourNumber.size(), '0');
     Line line = DaycovalDetail(m);
-    line.at(l.document, std::to_string(1000000000 + i % 1000000000))
+    VariedDeduction(line, i, l.deduction, l.nominal, l.paid)
+        .at(l.document, std::to_string(1000000000 + i % 1000000000))
         .at(l.ourNumber, ourNumber)
         .at(109, l.occurrences[i % 8])
-        .at(l.nominal, amount(nominal))
-        .at(l.deduction, amount(deduction))
-        .at(l.paid, amount(nominal - deduction))
         .at(l.reason, m == DaycovalMember::Factoring ? "0102" : "0102    ");
     return line;
 }

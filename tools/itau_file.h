@@ -12,15 +12,11 @@ namespace cnabgen {
 // The i-th detail line of a varied Itaú file.
 inline Line ItauVariedDetail(int i) {
     static const char* const occurrences[] = {"06", "06", "06", "02", "03", "09", "24", "34"};
-    const double nominal = VariedNominal(i);
-    const double fee = VariedFee(i);
     Line line = ItauDetail();
-    line.at(42, std::to_string(1000000000 + i))
+    VariedDeduction(line, i, /*deductionAt=*/176)
+        .at(42, std::to_string(1000000000 + i))
         .at(86, std::to_string(100000000 + i))
         .at(109, occurrences[i % 8])
-        .at(153, amount(nominal))
-        .at(176, amount(fee))
-        .at(254, amount(nominal - fee))
         .at(302, "A123")
         .at(378, "0102    ");
     return line;

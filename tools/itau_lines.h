@@ -16,10 +16,7 @@ inline Line ItauHeader(std::string_view bank = "341") {
 // A settled boleto ("06"): nominal 100.00 paid 100.00 on 15/03/2024, branch 0001,
 // document 0000012345, our number 123456789.
 inline Line ItauDetail() {
-    return Cnab400Line()
-        .at(1, "1")
-        .at(2, "02")
-        .at(4, "12345678000199")
+    return Cnab400Detail()
         .at(18, "1234")
         .at(24, "567890")
         .at(38, "0001")
@@ -28,12 +25,8 @@ inline Line ItauDetail() {
         .at(109, "06")
         .at(111, ddmmyy(14, 3, 24))
         .at(153, amount(100.00))
-        .at(176, amount(0))
-        .at(215, amount(0))
-        .at(228, amount(0))
-        .at(241, amount(0))
+        .zero({176, 215, 228, 241, 267})
         .at(254, amount(100.00))
-        .at(267, amount(0))
         .at(296, ddmmyy(15, 3, 24));
 }
 

@@ -40,13 +40,8 @@ inline Line NossaCaixaSegmentT() {
 // Its segment U: paid 100.00 on 15/03/2024, occurred 14/03/2024, no surcharge or discount.
 inline Line NossaCaixaSegmentU() {
     return Cnab240SegmentU("151")
-        .at(18, amount(0, 15))
-        .at(34, amount(0, 15))
-        .at(50, amount(0, 15))
-        .at(65, amount(0, 15))
+        .zero({18, 34, 50, 65, 111, 126}, 15)
         .at(95, amount(100.00, 15))
-        .at(111, amount(0, 15))
-        .at(126, amount(0, 15))
         .at(141, ddmmyyyy(14, 3, 2024))
         .at(149, ddmmyyyy(15, 3, 2024));
 }

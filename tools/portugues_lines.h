@@ -20,28 +20,25 @@ inline Line PortuguesHeader(std::string_view bank = "069") {
 // agency 12345, account 12345678, our number 000012345678. SICOOB: agency 12345, account
 // 000123456, our number 000012345678 (read as its last 8 characters).
 inline Line PortuguesDetail(std::string_view bank = "069") {
-    Line line = Cnab400Line().at(1, "1").at(2, "02").at(4, "12345678000199");
+    Line line = Cnab400Detail();
     if (bank == "756") {
         line.at(18, "12345")
             .at(23, "000123456")
             .at(63, "000012345678")
             .at(117, "0000012345")
             .at(176, ddmmyy(15, 3, 24))
-            .at(182, amount(0))
-            .at(189, amount(0));
+            .zero({182, 189});
     } else {
         line.at(25, "12345")
             .at(30, "12345678")
             .at(38, "0001")
             .at(42, "0000012345")
             .at(71, "000012345678")
-            .at(176, amount(0))
-            .at(189, amount(0))
+            .zero({176, 189})
             .at(296, ddmmyy(15, 3, 24));
     }
     line.at(109, "06").at(111, ddmmyy(14, 3, 24)).at(153, amount(100.00));
-    for (int pos = 202; pos <= 280; pos += 13) line.at(pos, amount(0));
-    line.at(254, amount(100.00));
+    line.zero({202, 215, 228, 241, 267, 280}).at(254, amount(100.00));
     return line;
 }
 
@@ -53,17 +50,13 @@ inline Line PortuguesTrailer(std::string_view bank = "069") {
 // rejected with reason codes, with distinct document and our numbers and varied amounts.
 inline Line PortuguesVariedDetail(int i, std::string_view bank = "069") {
     static const char* const occurrences[] = {"06", "06", "06", "02", "03", "09", "19", "17"};
-    const double nominal = VariedNominal(i);
-    const double discount = VariedFee(i);
     const bool sicoob = bank == "756";
     Line line = PortuguesDetail(bank);
-    line.at(sicoob ? 117 : 42, std::to_string(1000000000 + i))
+    VariedDeduction(line, i, /*deductionAt=*/215)
+        .at(sicoob ? 117 : 42, std::to_string(1000000000 + i))
         .at(sicoob ? 67 : 71,
             sicoob ? std::to_string(10000000 + i) : std::to_string(100000000000LL + i))
         .at(109, occurrences[i % 8])
-        .at(153, amount(nominal))
-        .at(215, amount(discount))
-        .at(254, amount(nominal - discount))
         .at(319, "0012      ");
     return line;
 }

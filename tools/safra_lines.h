@@ -43,10 +43,7 @@ inline Line SafraHeader(std::string_view bank = "422") {
 // member's width; every amount field 0.
 inline Line SafraDetail(std::string_view bank = "422") {
     const SafraMemberLines& m = SafraMember(bank);
-    Line line = Cnab400Line()
-                    .at(1, "1")
-                    .at(2, "02")
-                    .at(4, "12345678000199")
+    Line line = Cnab400Detail()
                     .at(18, "00001234567")
                     .at(38, "0001")
                     .at(42, "0000012345")
@@ -54,8 +51,9 @@ inline Line SafraDetail(std::string_view bank = "422") {
                     .at(109, "06")
                     .at(111, ddmmyy(14, 3, 24))
                     .at(153, amount(100.00));
-    for (int pos = 176; pos <= 280; pos += 13) line.at(pos, amount(0));
-    line.at(254, amount(100.00)).at(m.paymentDateAt, ddmmyy(15, 3, 24));
+    line.zero({176, 189, 202, 215, 228, 241, 267, 280})
+        .at(254, amount(100.00))
+        .at(m.paymentDateAt, ddmmyy(15, 3, 24));
     return line;
 }
 
@@ -68,15 +66,11 @@ inline Line SafraTrailer(std::string_view bank = "422") {
 inline Line SafraVariedDetail(int i, std::string_view bank = "422") {
     static const char* const occurrences[] = {"06", "06", "06", "02", "03", "09", "03", "14"};
     const SafraMemberLines& m = SafraMember(bank);
-    const double nominal = VariedNominal(i);
-    const double discount = VariedFee(i);
     Line line = SafraDetail(bank);
-    line.at(42, std::to_string(1000000000 + i))
+    VariedDeduction(line, i, /*deductionAt=*/215)
+        .at(42, std::to_string(1000000000 + i))
         .at(m.ourNumberAt, std::to_string(m.ourNumberBase + i))
         .at(109, occurrences[i % 8])
-        .at(153, amount(nominal))
-        .at(215, amount(discount))
-        .at(254, amount(nominal - discount))
         .at(m.reasonAt, m.reason);
     return line;
 }

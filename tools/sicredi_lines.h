@@ -24,11 +24,8 @@ inline Line SicrediDetail() {
         .at(111, ddmmyy(14, 3, 24))
         .at(117, "0000012345")
         .at(153, amount(100.00))
-        .at(176, amount(0))
-        .at(228, amount(0))
-        .at(241, amount(0))
+        .zero({176, 228, 241, 267})
         .at(254, amount(100.00))
-        .at(267, amount(0))
         .at(329, yyyymmdd(15, 3, 2024));
 }
 
@@ -41,15 +38,11 @@ inline Line SicrediTrailer() {
 inline Line SicrediVariedDetail(int i) {
     static const char* const occurrences[] = {"06", "06", "06", "02", "03", "09", "24", "19"};
     static const char* const reasons[] = {"", "", "", "0067", "0102", "14", "A123B456", ""};
-    const double nominal = VariedNominal(i);
-    const double fee = VariedFee(i);
     Line line = SicrediDetail();
-    line.at(48, std::to_string(100000000000000 + i))
+    VariedDeduction(line, i, /*deductionAt=*/176)
+        .at(48, std::to_string(100000000000000 + i))
         .at(109, occurrences[i % 8])
         .at(117, std::to_string(1000000000 + i))
-        .at(153, amount(nominal))
-        .at(176, amount(fee))
-        .at(254, amount(nominal - fee))
         .at(319, reasons[i % 8]);
     return line;
 }

@@ -30,15 +30,11 @@ inline Line SofisaTrailer() {
 // 0, 1.25 or 2.50 that the paid amount leaves out; distinct document and our numbers.
 inline Line SofisaVariedDetail(int i) {
     static const char* const occurrences[] = {"06", "06", "10", "02", "03", "09", "19", "15"};
-    const double nominal = VariedNominal(i);
-    const double fee = VariedFee(i);
     Line line = SofisaDetail();
-    line.at(42, std::to_string(1000000000 + i % 1000000000))
+    VariedDeduction(line, i, /*deductionAt=*/176)
+        .at(42, std::to_string(1000000000 + i % 1000000000))
         .at(86, std::to_string(100000000 + i % 900000000))
         .at(109, occurrences[i % 8])
-        .at(153, amount(nominal))
-        .at(176, amount(fee))
-        .at(254, amount(nominal - fee))
         .at(378, "0102    ");
     return line;
 }

@@ -11,8 +11,8 @@
 
 #include "import/dispatch.h"
 #include "import/import_form.h"
+#include "import/reader_entries.h"
 #include "readers/engine.h"
-#include "readers/entries.h"
 #include "tools/layout_files.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "server/rpc/dispatcher.h"
 #include "server/rpc/password.h"
 #include "server/rpc/rpc_server.h"
+#include "server/rpc/session_table.h"
 #include "services/net/net_connection.h"
 #include "tests/rpc/memory_directory.h"
 

@@ -1,13 +1,15 @@
-// Validation and import of a return of 10,000 and 100,000 boletos on SQLite and
+// Validation and import of a return of 10,000, 100,000 and 1,000,000 boletos on SQLite and
 // PostgreSQL, beside a bare insert of as many of its lines into the same database (one
 // prepared statement, one transaction, the values the import stores for a line): the
-// yardstick the methods are measured against.
+// yardstick the methods are measured against. The staged table reaches the methods as the
+// packet text a request carries.
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
 
 #include "server/methods/server_methods.h"
+#include "services/net/json_spans.h"
 #include "tests/server/bulk_boletos.h"
 #include "tests/server/client_tables.h"
 #include "tests/server/server_fixture.h"
@@ -19,14 +21,16 @@ using testsupport::Backend;
 namespace methods = retorno_server::methods;
 
 constexpr int kFirst = 2000001;
-constexpr int kMost = 100000;
+constexpr int kMost = 1000000;
+
+const methods::Caller kCaller{"DEMO", [](const std::string&) {}};
 
 // One demo database per backend with kMost extra boletos, and the staged returns.
 struct Bench {
     testsupport::TempDir dir;
     std::string url;
     std::unique_ptr<svc::db::Connection> db;
-    std::map<int, nlohmann::json> staged, validated;
+    std::map<int, std::string> staged, validated;
 
     explicit Bench(Backend backend) {
         url = servertest::NewDemoDatabase(backend, dir);
@@ -50,9 +54,9 @@ struct Bench {
                           ", IDPROTESTREC " + text + ", PRIMARY KEY (NRCNABREC, CDLINHA))");
     }
 
-    const nlohmann::json& Staged(int count) {
+    const std::string& Staged(int count) {
         auto& packet = staged[count];
-        if (packet.is_null()) {
+        if (packet.empty()) {
             std::vector<servertest::Line> lines;
             for (int i = 0; i < count; ++i) {
                 servertest::Line l;
@@ -61,7 +65,19 @@ struct Bench {
                 l.nominal = l.paid = servertest::BulkValue(kFirst + i);
                 lines.push_back(l);
             }
-            packet = servertest::RetornoPacket(lines);
+            packet = servertest::RetornoPacketText(lines);
+        }
+        return packet;
+    }
+
+    // The validation's answer: its staged table, as the client sends it back to import.
+    const std::string& Validated(int count) {
+        auto& packet = validated[count];
+        if (packet.empty()) {
+            const std::string answer = methods::ValidaArqCNAB(
+                *db, kCaller, "341", "01", "0001", retorno_server::rpc::PacketArg(Staged(count)),
+                servertest::EmptyOcorrencia(), servertest::MsgPacket());
+            packet = std::string(svc::JsonArrayItems(answer).at(0));
         }
         return packet;
     }
@@ -82,8 +98,6 @@ Bench& For(Backend backend) {
     if (!slot) slot = std::make_unique<Bench>(backend);
     return *slot;
 }
-
-const methods::Caller kCaller{"DEMO", [](const std::string&) {}};
 
 void BM_BareInsert(benchmark::State& state, Backend backend) {
     Bench& b = For(backend);
@@ -115,25 +129,18 @@ void BM_BareInsert(benchmark::State& state, Backend backend) {
 void BM_Validate(benchmark::State& state, Backend backend) {
     Bench& b = For(backend);
     const int count = static_cast<int>(state.range(0));
-    const nlohmann::json& staged = b.Staged(count);
+    const retorno_server::rpc::PacketArg staged(b.Staged(count));
     const nlohmann::json empty = servertest::EmptyOcorrencia(), msg = servertest::MsgPacket();
-    for (auto _ : state) {
-        nlohmann::json answer =
-            methods::ValidaArqCNAB(*b.db, kCaller, "341", "01", "0001", staged, empty, msg);
-        b.validated[count] = std::move(answer[0]);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            methods::ValidaArqCNAB(*b.db, kCaller, "341", "01", "0001", staged, empty, msg));
     state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_Import(benchmark::State& state, Backend backend) {
     Bench& b = For(backend);
     const int count = static_cast<int>(state.range(0));
-    if (b.validated[count].is_null()) {
-        b.validated[count] =
-            methods::ValidaArqCNAB(*b.db, kCaller, "341", "01", "0001", b.Staged(count),
-                                   servertest::EmptyOcorrencia(), servertest::MsgPacket())[0];
-    }
-    const nlohmann::json& validated = b.validated[count];
+    const retorno_server::rpc::PacketArg validated(b.Validated(count));
     const nlohmann::json empty = servertest::EmptyOcorrencia(), msg = servertest::MsgPacket(),
                          dados = servertest::DadosPacket("01", "341"),
                          cartorio = servertest::CartorioPacket();
@@ -148,13 +155,21 @@ void BM_Import(benchmark::State& state, Backend backend) {
 
 void Register(const char* backendName, Backend backend) {
     for (auto [name, fn] : {std::pair{"BareInsert", &BM_BareInsert},
-                            std::pair{"Validate", &BM_Validate}, std::pair{"Import", &BM_Import}})
-        benchmark::RegisterBenchmark((std::string(name) + "/" + backendName).c_str(), fn, backend)
+                            std::pair{"Validate", &BM_Validate}, std::pair{"Import", &BM_Import}}) {
+        const std::string full = std::string(name) + "/" + backendName;
+        benchmark::RegisterBenchmark(full.c_str(), fn, backend)
             ->Arg(10000)
-            ->Arg(kMost)
+            ->Arg(100000)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(2.0)
             ->UseRealTime();
+        // A million once: it takes seconds, and shows how the time grows with the return.
+        benchmark::RegisterBenchmark(full.c_str(), fn, backend)
+            ->Arg(kMost)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
 }
 
 }  // namespace

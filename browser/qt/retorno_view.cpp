@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "browser/qt/situation_delegate.h"
-#include "browser/qt/view_parts.h"
 #include "browser/retorno_form.h"
 #include "services/qt/qt_convert.h"
 #include "services/qt/qt_views.h"
+#include "services/qt/view_parts.h"
 
 namespace Cli_rec00200 {
 
@@ -19,13 +19,6 @@ namespace {
 
 using namespace svc::ui::parts;
 using svc::ui::Q;
-
-QWidget* Page(svc::TTabSheet& page, QTabWidget* tabs) {
-    auto* w = new QWidget(tabs);
-    w->setObjectName(Q(page.Name()));
-    tabs->addTab(w, Q(page.Caption()));
-    return w;
-}
 
 void RecordPage(TfrmRetornoCNAB& f, QWidget* page) {
     auto* form = new QFormLayout(page);

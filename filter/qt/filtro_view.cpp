@@ -5,10 +5,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "browser/qt/view_parts.h"
 #include "filter/filtro_form.h"
 #include "services/qt/qt_convert.h"
 #include "services/qt/qt_views.h"
+#include "services/qt/view_parts.h"
 
 namespace Cli_rec00201 {
 
@@ -20,13 +20,6 @@ using svc::ui::Q;
 constexpr int kDateWidth = 90;
 constexpr int kWeekdayWidth = 40;
 constexpr int kAmountWidth = 120;
-
-QWidget* Page(svc::TTabSheet& page, QTabWidget* tabs) {
-    auto* w = new QWidget(tabs);
-    w->setObjectName(Q(page.Name()));
-    tabs->addTab(w, Q(page.Caption()));
-    return w;
-}
 
 // A group as the generic builder lays it out, its edits at the widths given by name.
 QWidget* Group(svc::TControl& group, QWidget* parent,

@@ -17,11 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/methods/register_methods.h"
+#include "server/core/server_core.h"
 #include "server/rpc/caller_text.h"
-#include "server/rpc/dispatcher.h"
 #include "server/storage/init_database.h"
-#include "server/storage/operator_directory_db.h"
 
 namespace {
 
@@ -146,6 +144,9 @@ void WriteSeeds(const fs::path& dir) {
         Call("GetBoletos", {"01", "0000000001"}),
         Call("GetErrCNAB", {"0001", "0000000013"}),
         Call("SetCancBolRetorno", {"0000000013", "0001"}),
+        Call("GetConsulta",
+             {"EMPRESA", Packet({"P_CDEMPRESA:t"}, json::array({json::array({"01"})}))}),
+        Call("GetConsulta", {"CLIENTE", json{{"fields", json::array()}, {"rows", json::array()}}}),
         Call("GetCNABRec",
              {"01", "2025-01-01", "2025-12-31", "DEMO", "", "0000000001", "0000000009", nullptr,
               nullptr, nullptr, nullptr, "01;02", "", 0, 0, ""}),
@@ -164,12 +165,8 @@ void WriteSeeds(const fs::path& dir) {
 struct Server {
     fs::path dir;
     bool ownDir = false;
-    std::unique_ptr<storage::DbOperatorDirectory> directory;
-    rpc::MethodRegistry registry;
-    rpc::SessionTable sessions{std::chrono::minutes(30)};
     std::ostream discard{nullptr};  // lines are made, and dropped
-    rpc::CallLog log{discard, rpc::LogLevel::Debug};
-    std::unique_ptr<rpc::Dispatcher> dispatcher;
+    std::unique_ptr<ServerCore> core;
     std::string token;
 
     Server() {
@@ -185,17 +182,23 @@ struct Server {
         init.demo = true;
         init.demoOptions.operatorPassword = kPassword;
         storage::InitDatabase(url, init);
-        directory = std::make_unique<storage::DbOperatorDirectory>(url);
-        methods::RegisterServerMethods(registry, url);
-        dispatcher = std::make_unique<rpc::Dispatcher>(registry, *directory, sessions, log,
-                                                       "REC00200.rdmRetornoCNAB");
+        ServerCoreOptions options;
+        options.databaseUrl = url;
+        options.log = &discard;
+        options.logLevel = rpc::LogLevel::Debug;
+        core = std::make_unique<ServerCore>(std::move(options));
+        LogIn();
+    }
+    // Again after an input that logged out, so the next ones reach the methods (unless
+    // the inputs' failed logins hold the operator back for now).
+    void LogIn() {
         const json answer = json::parse(
-            dispatcher->HandleBody(Call("Login", {"DEMO", kPassword}), "", "127.0.0.1"));
-        token = answer.at("result").at("value").at("token").get<std::string>();
+            core->Dispatcher().HandleBody(Call("Login", {"DEMO", kPassword}), "", "127.0.0.1"));
+        if (auto result = answer.find("result"); result != answer.end())
+            token = result->at("value").at("token").get<std::string>();
     }
     ~Server() {
-        dispatcher.reset();
-        directory.reset();
+        core.reset();
         if (ownDir) {
             std::error_code ec;
             fs::remove_all(dir, ec);
@@ -218,8 +221,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Server& server = TheServer();
-    const std::string answer = server.dispatcher->HandleBody(
+    const std::string answer = server.core->Dispatcher().HandleBody(
         std::string(reinterpret_cast<const char*>(data), size), server.token, "127.0.0.1");
+    if (!server.core->Dispatcher().HasSession(server.token)) server.LogIn();
     const json parsed = json::parse(answer, nullptr, false);
     const bool one = parsed.is_object() && parsed.value("jsonrpc", json()) == "2.0" &&
                      parsed.contains("result") != parsed.contains("error");

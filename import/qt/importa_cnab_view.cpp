@@ -12,26 +12,15 @@
 #include "import/import_form.h"
 #include "services/qt/qt_convert.h"
 #include "services/qt/qt_views.h"
-#include "services/qt/widget_builder.h"
+#include "services/qt/view_parts.h"
 
 namespace Cli_rec00202 {
 
 namespace {
 
-using svc::ui::BuildControl;
 using svc::ui::Q;
-
-QFrame* Panel(const svc::TPanel& panel, QWidget* parent) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(Q(panel.Name()));
-    frame->setFrameShape(QFrame::StyledPanel);
-    return frame;
-}
-
-QWidget* Fixed(QWidget* w, int width) {
-    w->setFixedWidth(width);
-    return w;
-}
+using svc::ui::parts::Panel;
+using svc::ui::parts::Widget;
 
 QWidget* SelectionPanel(TfrmImportaCNAB& f, QWidget* parent) {
     QFrame* frame = Panel(f.panFiltro, parent);
@@ -39,18 +28,18 @@ QWidget* SelectionPanel(TfrmImportaCNAB& f, QWidget* parent) {
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setHorizontalSpacing(6);
     // Created in tab order: the window's focus chain follows it.
-    grid->addWidget(BuildControl(f.lblEmpresa, frame), 0, 0);
-    grid->addWidget(Fixed(BuildControl(f.medCdEmpresa, frame), 44), 0, 1);
-    grid->addWidget(BuildControl(f.edtNmEmpresa, frame), 0, 2, 1, 3);
-    grid->addWidget(BuildControl(f.lblBanco, frame), 1, 0);
-    grid->addWidget(Fixed(BuildControl(f.medCdBanco, frame), 44), 1, 1);
-    grid->addWidget(BuildControl(f.btnBanco, frame), 1, 2);
-    grid->addWidget(BuildControl(f.medNmBanco, frame), 1, 3, 1, 2);
-    grid->addWidget(BuildControl(f.lblTpRemessa, frame), 2, 0);
-    grid->addWidget(Fixed(BuildControl(f.cbbTpRemessa, frame), 140), 2, 1, 1, 3);
-    grid->addWidget(BuildControl(f.lblArquivo, frame), 3, 0);
-    grid->addWidget(BuildControl(f.medArquivo, frame), 3, 1, 1, 3);
-    grid->addWidget(BuildControl(f.btnArquivo, frame), 3, 4);
+    grid->addWidget(Widget(f.lblEmpresa, frame), 0, 0);
+    grid->addWidget(Widget(f.medCdEmpresa, frame, 44), 0, 1);
+    grid->addWidget(Widget(f.edtNmEmpresa, frame), 0, 2, 1, 3);
+    grid->addWidget(Widget(f.lblBanco, frame), 1, 0);
+    grid->addWidget(Widget(f.medCdBanco, frame, 44), 1, 1);
+    grid->addWidget(Widget(f.btnBanco, frame), 1, 2);
+    grid->addWidget(Widget(f.medNmBanco, frame), 1, 3, 1, 2);
+    grid->addWidget(Widget(f.lblTpRemessa, frame), 2, 0);
+    grid->addWidget(Widget(f.cbbTpRemessa, frame, 140), 2, 1, 1, 3);
+    grid->addWidget(Widget(f.lblArquivo, frame), 3, 0);
+    grid->addWidget(Widget(f.medArquivo, frame), 3, 1, 1, 3);
+    grid->addWidget(Widget(f.btnArquivo, frame), 3, 4);
     grid->setColumnStretch(3, 1);
     return frame;
 }
@@ -60,7 +49,7 @@ QWidget* ButtonPanel(TfrmImportaCNAB& f, QWidget* parent) {
     auto* box = new QVBoxLayout(frame);
     box->setContentsMargins(6, 6, 6, 6);
     for (svc::TSpeedButton* b : {&f.sbtConfirma, &f.sbtGeraLog, &f.sbtCancel, &f.sbtAjuda}) {
-        QWidget* w = BuildControl(*b, frame);
+        QWidget* w = Widget(*b, frame);
         w->setMinimumWidth(120);
         box->addWidget(w);
     }
@@ -68,14 +57,14 @@ QWidget* ButtonPanel(TfrmImportaCNAB& f, QWidget* parent) {
     QFrame* title = Panel(f.panTitulo, frame);
     auto* line = new QHBoxLayout(title);
     line->setContentsMargins(4, 2, 4, 2);
-    line->addWidget(BuildControl(f.lblCodTela, title), 0, Qt::AlignRight);
+    line->addWidget(Widget(f.lblCodTela, title), 0, Qt::AlignRight);
     box->addWidget(title);
     return frame;
 }
 
 // The grid's columns take the widths the form gives them once the table is there.
 QTableView* Grid(svc::TDBGrid& grid, QWidget* parent) {
-    auto* view = static_cast<QTableView*>(BuildControl(grid, parent));
+    auto* view = static_cast<QTableView*>(Widget(grid, parent));
     QHeaderView* header = view->horizontalHeader();
     header->setStretchLastSection(true);
     view->verticalHeader()->setDefaultSectionSize(22);
@@ -93,7 +82,7 @@ QWidget* BoletoPanel(TfrmImportaCNAB& f, QWidget* parent) {
     auto* box = new QVBoxLayout(frame);
     box->setContentsMargins(2, 2, 2, 2);
     auto* tools = new QHBoxLayout;
-    tools->addWidget(BuildControl(f.sbtProcurar, frame));
+    tools->addWidget(Widget(f.sbtProcurar, frame));
     tools->addStretch(1);
     box->addLayout(tools);
     QTableView* boletos = Grid(f.dbgBoleto, frame);
@@ -127,9 +116,9 @@ QWidget* ProgressPanel(TfrmImportaCNAB& f, QWidget* parent) {
     QFrame* frame = Panel(f.panProgresso, parent);
     auto* line = new QHBoxLayout(frame);
     line->setContentsMargins(6, 2, 6, 2);
-    line->addWidget(BuildControl(f.lblStatus, frame));
-    line->addWidget(BuildControl(f.gauStatus, frame), 1);
-    line->addWidget(BuildControl(f.lblProgresso, frame));
+    line->addWidget(Widget(f.lblStatus, frame));
+    line->addWidget(Widget(f.gauStatus, frame), 1);
+    line->addWidget(Widget(f.lblProgresso, frame));
     return frame;
 }
 

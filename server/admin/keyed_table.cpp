@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "server/methods/json_sets.h"
+#include "services/util/json_text.h"
 
 namespace retorno_server::admin {
 
@@ -37,14 +38,14 @@ std::string JsonOf(const std::unordered_set<std::string>& texts) {
     std::string out = "[";
     for (const std::string& t : texts) {
         if (out.size() > 1) out += ',';
-        methods::AppendJsonText(out, t);
+        svc::AppendJsonString(out, t);
     }
     return out + "]";
 }
 
 void AppendJsonValue(std::string& out, const Param& value) {
     if (const auto* text = std::get_if<std::string>(&value))
-        methods::AppendJsonText(out, *text);
+        svc::AppendJsonString(out, *text);
     else if (const auto* number = std::get_if<std::int64_t>(&value))
         out += std::to_string(*number);
     else

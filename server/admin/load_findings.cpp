@@ -62,6 +62,9 @@ std::string Text(const LoadFinding& f) {
                    "não podem mudar";
         case Problem::NoAccountForRemittance:
             return "um boleto de remessa precisa da conta (CDREDUCONT), que diz o banco";
+        case Problem::OccurrenceOfOccurrence:
+            return "só um motivo (IDTIPOOCOR \"M\") pertence a uma ocorrência: deixe "
+                   "CDMOVIMENTO vazio numa ocorrência (\"O\")";
     }
     return "erro";
 }

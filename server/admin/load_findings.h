@@ -30,6 +30,7 @@ enum class Problem {
     ChangedRegistered,  // {what, column, value held}: registered otherwise, cannot change
     LockedBoleto,       // the boleto was touched by a return or a settlement
     NoAccountForRemittance,
+    OccurrenceOfOccurrence,  // an occurrence code ("O") that names an occurrence of its own
 };
 
 struct LoadFinding {

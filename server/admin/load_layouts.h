@@ -13,6 +13,7 @@ enum class LoadKind {
     Companies,        // empresas: EMPRESA and the company's PARAMREC
     Branches,         // filiais: FILIAL
     Banks,            // bancos: BANCO
+    BankTexts,        // ocorrencias-banco: OCORCNABBANC, the bank's texts for its codes
     Accounts,         // contas: CONTCORR and EMPRBANC
     Customers,        // clientes: CLIENTE
     SettlementTypes,  // tipos-baixa: TIPOBAIXAREC

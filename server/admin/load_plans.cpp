@@ -147,6 +147,27 @@ std::vector<PlannedTable> PlanBanks(FileRows& file) {
     return plan;
 }
 
+std::vector<PlannedTable> PlanBankTexts(FileRows& file) {
+    // CDMOVIMENTO is part of the key: '' (never null) for an occurrence and for a reason
+    // that means the same under every occurrence.
+    TableColumns columns(file);
+    columns.Column("CDBANCCNAB").Column("IDTIPOOCOR");
+    columns.Derived("CDMOVIMENTO", SqlType::Text, ColumnUse::Normal);
+    columns.Column("CDOCORCNAB").Column("DSOCORCNAB");
+    std::vector<PlannedTable> plan;
+    plan.push_back({KeyedTable("OCORCNABBANC", columns.Columns(), 4, OnExisting::Update), true});
+    for (FileRow& row : file.Rows()) {
+        if (!row.ok) continue;
+        const std::string movement = file.Text(row, "CDMOVIMENTO");
+        if (file.Text(row, "IDTIPOOCOR") == "O" && !movement.empty()) {
+            file.Report(row, "CDMOVIMENTO", Problem::OccurrenceOfOccurrence);
+            continue;
+        }
+        plan.back().table.Add(row.line, columns.Values(row, {movement}));
+    }
+    return plan;
+}
+
 std::vector<PlannedTable> PlanAccounts(svc::db::Connection& db, FileRows& file) {
     References refs(db, file);
     refs.Check("CDEMPRESA", "EMPRESA", "CDEMPRESA", {}, "empresa", "a");
@@ -291,6 +312,8 @@ std::vector<PlannedTable> PlanLoad(svc::db::Connection& db, FileRows& file, Load
             return PlanBranches(db, file, today);
         case LoadKind::Banks:
             return PlanBanks(file);
+        case LoadKind::BankTexts:
+            return PlanBankTexts(file);
         case LoadKind::Accounts:
             return PlanAccounts(db, file);
         case LoadKind::Customers: {

@@ -145,13 +145,4 @@ std::string InscriptionDigits(const std::string& text) {
     return digits;
 }
 
-std::string FormatCents(std::int64_t cents) {
-    const bool negative = cents < 0;
-    const std::uint64_t magnitude =
-        negative ? static_cast<std::uint64_t>(-(cents + 1)) + 1 : static_cast<std::uint64_t>(cents);
-    std::string fraction = std::to_string(magnitude % 100);
-    if (fraction.size() < 2) fraction.insert(0, 1, '0');
-    return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." + fraction;
-}
-
 }  // namespace retorno_server::admin

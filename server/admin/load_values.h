@@ -26,7 +26,4 @@ std::size_t CharacterCount(std::string_view text);
 // when the text is digits and those marks; otherwise the text as it is.
 std::string InscriptionDigits(const std::string& text);
 
-// Cents as the export writes them: "1234.56", "-0.05".
-std::string FormatCents(std::int64_t cents);
-
 }  // namespace retorno_server::admin

@@ -6,6 +6,7 @@
 #include "server/admin/load_values.h"
 #include "server/methods/boleto_match.h"
 #include "server/rpc/password.h"
+#include "server/storage/session_store_db.h"
 
 namespace retorno_server::admin {
 namespace {
@@ -141,6 +142,8 @@ void SetOperatorPassword(svc::db::Connection& db, const std::string& code,
     svc::db::Transaction tx(db);
     RequireOperator(db, code);
     db.Execute("UPDATE OPERADOR SET DSSENHAOPER = $2 WHERE CDOPERADOR = $1", {code, passwordHash});
+    // Whoever logged in with the old password logs in again.
+    storage::EndOperatorSessions(db, code);
     tx.Commit();
 }
 
@@ -149,6 +152,7 @@ void SetOperatorActive(svc::db::Connection& db, const std::string& code, bool ac
     RequireOperator(db, code);
     db.Execute("UPDATE OPERADOR SET IDATIVOOPER = $2 WHERE CDOPERADOR = $1",
                {code, std::string(active ? "S" : "N")});
+    if (!active) storage::EndOperatorSessions(db, code);
     tx.Commit();
 }
 

@@ -43,9 +43,10 @@ std::string HashNewPassword(const std::string& password);
 void AddOperator(svc::db::Connection& db, const std::string& code, const OperatorChange& change,
                  const std::string& passwordHash);
 void ChangeOperator(svc::db::Connection& db, const std::string& code, const OperatorChange& change);
+// The operator's open sessions end at once, on every server.
 void SetOperatorPassword(svc::db::Connection& db, const std::string& code,
                          const std::string& passwordHash);
-// A deactivated operator cannot log in, and its open sessions end at their next call.
+// A deactivated operator cannot log in, and its open sessions end at once.
 void SetOperatorActive(svc::db::Connection& db, const std::string& code, bool active);
 std::vector<OperatorRow> ListOperators(svc::db::Connection& db);
 

@@ -8,6 +8,7 @@
 
 #include "server/admin/load_values.h"
 #include "server/methods/boleto_match.h"
+#include "services/util/cents.h"
 
 namespace retorno_server::admin {
 namespace {
@@ -46,7 +47,7 @@ std::vector<std::string> Cells(const SettlementEntry& e) {
             e.adjustmentType,
             e.adjustmentNature,
             e.date,
-            FormatCents(e.amount),
+            svc::FormatCents(e.amount, svc::TCentsText::File),
             e.account};
 }
 

@@ -4,7 +4,7 @@
 
 namespace retorno_server::methods {
 
-Catalogue Catalogue::FromPacket(const nlohmann::json& packet) {
+Catalogue Catalogue::FromPacket(const rpc::PacketArg& packet) {
     svc::TClientDataSet table("cdsMsg");
     LoadPacket(table, packet);
     RequireFields(table, {{"CDMESSAGE", FieldKind::Text}, {"DSMESSAGE", FieldKind::Text}});

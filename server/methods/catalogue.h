@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "server/rpc/packet_arg.h"
 
 namespace retorno_server::methods {
 
@@ -22,7 +22,7 @@ class Catalogue {
     Catalogue() = default;
     // BadArgument when the packet is not a catalogue. The server's own keys get their
     // texts unless the packet gives them.
-    static Catalogue FromPacket(const nlohmann::json& packet);
+    static Catalogue FromPacket(const rpc::PacketArg& packet);
     void Add(std::string key, std::string text);
 
     // A key the catalogue lacks gives the key itself, so the finding stays visible.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <set>
@@ -26,7 +27,7 @@ struct ImportHeader {
 };
 
 // cdsDados: the one record the client builds at confirmation.
-ImportHeader ReadHeader(const nlohmann::json& packet, const std::string& company) {
+ImportHeader ReadHeader(const rpc::PacketArg& packet, const std::string& company) {
     svc::TClientDataSet table("cdsDados");
     LoadPacket(table, packet);
     RequireFields(table, {{"CDEMPRESA", FieldKind::Text},
@@ -53,7 +54,7 @@ struct NotaryRecord {
     Cents surcharge = 0, discountT = 0, discountU = 0;
 };
 
-std::vector<NotaryRecord> ReadNotary(const nlohmann::json& packet) {
+std::vector<NotaryRecord> ReadNotary(const rpc::PacketArg& packet) {
     svc::TClientDataSet table("cdsBolCartorio");
     LoadPacket(table, packet);
     RequireFields(table, {{"CDFILIAL", FieldKind::Text},
@@ -105,24 +106,8 @@ std::string LineShown(const std::string& line) {
     return line.size() > 4 ? line.substr(line.size() - 4) : line;
 }
 
-}  // namespace
-
-nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
-                           const std::string& companyCode, const std::string& branchCode,
-                           const nlohmann::json& retorno, const nlohmann::json& ocorrencia,
-                           const nlohmann::json& dados, const nlohmann::json& messages,
-                           const nlohmann::json& cartorio) {
-    const std::string company = NormalizeCode(companyCode, 2);
-    const std::string branch = NormalizeCode(branchCode, 4);
-    caller.requireCompany(company);
-    caller.WorksFor(company);
-    const Catalogue catalogue = Catalogue::FromPacket(messages);
-    CheckOccurrencePacket(ocorrencia);
-    const ImportHeader header = ReadHeader(dados, company);
-    const std::vector<NotaryRecord> notary = ReadNotary(cartorio);
-    StagingTable staging(retorno);
-
-    const std::string hash = ContentHash(header.bank, staging.Boletos());
+// The boleto records the validation accepted. Every boleto record needs a line of its own.
+std::vector<StagedBoleto> AcceptedBoletos(StagingTable& staging) {
     std::vector<StagedBoleto> accepted;
     std::unordered_set<std::string> lines;
     lines.reserve(staging.Boletos().size());
@@ -132,21 +117,13 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
             throw BadArgument("A linha " + s.line + " aparece mais de uma vez no pacote.");
         if (s.acceptedByClient) accepted.push_back(std::move(s));
     }
-    // Nothing the validation accepted: no return is stored.
-    if (accepted.empty()) return nullptr;
+    return accepted;
+}
 
-    ReceivablesStore store(db);
-    svc::db::Transaction tx(db);
-    // The company's counter row lock comes first: concurrent imports for one company run
-    // one after the other from here, so each sees what the one before it settled.
-    const std::string number = NumberText(TakeNumbers(db, "CNABREC:" + company, 1));
-    const std::optional<BranchRow> branchRow = store.Branch(branch);
-    if (!branchRow) throw BadArgument("Filial " + branch + " não cadastrada.");
-    caller.requireCompany(branchRow->company);
-    if (caller.requireBranch) caller.requireBranch(branch);
-
-    ReturnCheck check(store, company, header.bank, branch, accepted, hash, catalogue, true,
-                      [&caller](const std::string& c) { return caller.MayUse(c); });
+// The whole return is refused when its content was imported before, or when a boleto the
+// validation accepted no longer passes.
+void RefuseChangedReturn(const ReturnCheck& check, const std::vector<StagedBoleto>& accepted,
+                         const std::string& company) {
     if (check.ImportedAs())
         throw MethodFailure("Este conteúdo de arquivo já foi importado para a empresa " + company +
                             " no retorno nº " + *check.ImportedAs() +
@@ -160,45 +137,68 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
             refused +=
                 "\nLinha " + LineShown(accepted[i].line) + ": " + check.Text(c.findings.front());
     }
-    if (refusedCount > 0) {
-        if (refusedCount > kLinesNamed)
-            refused += "\n... e mais " + std::to_string(refusedCount - kLinesNamed) + ".";
-        throw MethodFailure(
-            "O retorno não foi importado: estes boletos mudaram desde a validação. Valide o "
-            "arquivo novamente." +
-            refused);
-    }
+    if (refusedCount == 0) return;
+    if (refusedCount > kLinesNamed)
+        refused += "\n... e mais " + std::to_string(refusedCount - kLinesNamed) + ".";
+    throw MethodFailure(
+        "O retorno não foi importado: estes boletos mudaram desde a validação. Valide o "
+        "arquivo novamente." +
+        refused);
+}
 
-    ReturnRow h;
-    h.number = number;
-    h.company = company;
-    h.branch = branch;
-    h.stamp = ReturnStamp(branchRow->processingDate);
-    h.operatorCode = caller.operatorCode;
-    h.file = header.file;
-    h.bank = header.bank;
-    h.kind = kCollectionReturn;
-    h.contentHash = hash;
-    // The return's account, when all its boletos are paid into one.
+// The return's own account: the one all its boletos are paid into, if there is one.
+std::string ReturnAccount(const ReturnCheck& check, std::size_t boletos) {
     std::set<std::string> accounts;
-    std::size_t settling = 0;
-    for (std::size_t i = 0; i < accepted.size(); ++i) {
-        accounts.insert(check.Boletos()[i].boleto->account);
-        settling += accepted[i].Settles() ? 1 : 0;
-    }
-    if (accounts.size() == 1) h.account = *accounts.begin();
+    for (std::size_t i = 0; i < boletos; ++i) accounts.insert(check.Boletos()[i].boleto->account);
+    return accounts.size() == 1 ? *accounts.begin() : std::string();
+}
 
-    const Parameters& parameters = check.CompanyParameters();
-    const std::string history = catalogue.Format("Msg_Baixa", {number});
-    std::int64_t nextSettlement =
-        settling ? TakeNumbers(db, "BAIXAREC:" + branch, static_cast<std::int64_t>(settling)) : 0;
+// What every row of one import shares.
+struct ImportRun {
+    ImportWriter& writer;
+    const ReturnRow& header;
+    const Parameters& parameters;
+    std::string history;          // of the settlements and adjustments
+    std::int64_t nextSettlement;  // the next settlement number of the branch
+};
 
-    ImportWriter writer(db, h);
-    for (std::size_t i = 0; i < accepted.size(); ++i) {
-        const StagedBoleto& s = accepted[i];
-        const Boleto& b = *check.Boletos()[i].boleto;
-        writer.Line({.company = company,
-                     .returnNumber = number,
+// A settling line's settlement and its adjustments.
+void WriteSettlement(ImportRun& run, const StagedBoleto& s, const Boleto& b) {
+    const ReturnRow& h = run.header;
+    run.writer.Settlement({.settlementBranch = h.branch,
+                           .settlementNumber = NumberText(run.nextSettlement++),
+                           .branch = b.branch,
+                           .boleto = b.number,
+                           .company = h.company,
+                           .settlementType = SettlementTypeOf(b, run.parameters),
+                           .settlementDate = s.paymentDate,
+                           .entryStamp = h.stamp,
+                           .amount = SettledAmount(s),
+                           .surcharge = s.surcharge,
+                           .discount = s.discount,
+                           .notaryFee = s.notaryFee,
+                           .account = b.account,
+                           .returnNumber = h.number,
+                           .operatorCode = h.operatorCode,
+                           .history = run.history});
+    for (const Adjustment& a : AdjustmentsOf(s, run.parameters))
+        run.writer.Adjustment({.branch = b.branch,
+                               .boleto = b.number,
+                               .adjustmentType = a.type,
+                               .amount = a.amount,
+                               .date = s.paymentDate,
+                               .company = h.company,
+                               .returnNumber = h.number,
+                               .history = run.history});
+}
+
+// One accepted line: its row, its bank occurrences, its boleto's new situation and, when it
+// settles the boleto, the settlement.
+void WriteLine(ImportRun& run, const StagedBoleto& s, const CheckedBoleto& checked) {
+    const ReturnRow& h = run.header;
+    const Boleto& b = *checked.boleto;
+    run.writer.Line({.company = h.company,
+                     .returnNumber = h.number,
                      .line = s.line,
                      .branch = b.branch,
                      .boleto = b.number,
@@ -226,76 +226,109 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
                      .credit = s.credit,
                      .newPortfolio = s.newPortfolio,
                      .protest = s.protest});
-        std::int64_t sequence = 0;
-        for (const BankOccurrence& o : check.Boletos()[i].occurrences)
-            writer.Occurrence({.company = company,
-                               .returnNumber = number,
+    std::int64_t sequence = 0;
+    for (const BankOccurrence& o : checked.occurrences)
+        run.writer.Occurrence({.company = h.company,
+                               .returnNumber = h.number,
                                .line = s.line,
                                .sequence = ++sequence,
                                .branch = b.branch,
                                .boleto = b.number,
-                               .bank = header.bank,
+                               .bank = h.bank,
                                .code = o.code,
                                .text = o.text,
                                .origin = "B"});
-        writer.BoletoSituation(
-            b.branch, b.number,
-            s.situation.empty() ? svc::db::Param(nullptr) : svc::db::Param(s.situation));
+    run.writer.BoletoSituation(
+        b.branch, b.number,
+        s.situation.empty() ? svc::db::Param(nullptr) : svc::db::Param(s.situation));
+    if (s.Settles()) WriteSettlement(run, s, b);
+}
 
-        if (!s.Settles()) continue;
-        writer.Settlement({.settlementBranch = branch,
-                           .settlementNumber = NumberText(nextSettlement++),
-                           .branch = b.branch,
-                           .boleto = b.number,
-                           .company = company,
-                           .settlementType = SettlementTypeOf(b, parameters),
-                           .settlementDate = s.paymentDate,
-                           .entryStamp = h.stamp,
-                           .amount = SettledAmount(s),
-                           .surcharge = s.surcharge,
-                           .discount = s.discount,
-                           .notaryFee = s.notaryFee,
-                           .account = b.account,
-                           .returnNumber = number,
-                           .operatorCode = caller.operatorCode,
-                           .history = history});
-        for (const Adjustment& a : AdjustmentsOf(s, parameters))
-            writer.Adjustment({.branch = b.branch,
-                               .boleto = b.number,
-                               .adjustmentType = a.type,
-                               .amount = a.amount,
-                               .date = s.paymentDate,
-                               .company = company,
-                               .returnNumber = number,
-                               .history = history});
-    }
-    // The return keeps the notary records of the company's boletos. A notary line is no
-    // boleto line of its own, so its boleto is often in no other line of the file.
+// The return keeps the notary records of the company's boletos. A notary line is no boleto
+// line of its own, so its boleto is often in no other line of the file.
+void WriteNotary(ImportRun& run, ReceivablesStore& store, const std::vector<NotaryRecord>& notary) {
+    const ReturnRow& h = run.header;
     std::vector<BoletoKey> notaryOnly;
     std::set<std::string> asked, companyBoletos;
     for (const NotaryRecord& r : notary)
-        if (!writer.HasBoleto(r.branch, r.number) && asked.insert(r.branch + '|' + r.number).second)
+        if (!run.writer.HasBoleto(r.branch, r.number) &&
+            asked.insert(r.branch + '|' + r.number).second)
             notaryOnly.push_back({r.branch, r.number});
     for (const Boleto& b : store.BoletosByKey(notaryOnly, false))
-        if (b.company == company) companyBoletos.insert(b.branch + '|' + b.number);
+        if (b.company == h.company) companyBoletos.insert(b.branch + '|' + b.number);
     std::int64_t sequence = 0;
     for (const NotaryRecord& r : notary) {
-        if (!writer.HasBoleto(r.branch, r.number) &&
+        if (!run.writer.HasBoleto(r.branch, r.number) &&
             !companyBoletos.count(r.branch + '|' + r.number))
             continue;
-        writer.Notary({.company = company,
-                       .returnNumber = number,
-                       .sequence = ++sequence,
-                       .branch = r.branch,
-                       .boleto = r.number,
-                       .reason = r.reason,
-                       .movement = r.movement,
-                       .situation = r.situation,
-                       .ourNumber = r.ourNumber,
-                       .surcharge = r.surcharge,
-                       .discountT = r.discountT,
-                       .discountU = r.discountU});
+        run.writer.Notary({.company = h.company,
+                           .returnNumber = h.number,
+                           .sequence = ++sequence,
+                           .branch = r.branch,
+                           .boleto = r.number,
+                           .reason = r.reason,
+                           .movement = r.movement,
+                           .situation = r.situation,
+                           .ourNumber = r.ourNumber,
+                           .surcharge = r.surcharge,
+                           .discountT = r.discountT,
+                           .discountU = r.discountU});
     }
+}
+
+}  // namespace
+
+nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
+                           const std::string& companyCode, const std::string& branchCode,
+                           const rpc::PacketArg& retorno, const rpc::PacketArg& ocorrencia,
+                           const rpc::PacketArg& dados, const rpc::PacketArg& messages,
+                           const rpc::PacketArg& cartorio) {
+    const std::string company = NormalizeCode(companyCode, 2);
+    const std::string branch = NormalizeCode(branchCode, 4);
+    caller.requireCompany(company);
+    caller.WorksFor(company);
+    const Catalogue catalogue = Catalogue::FromPacket(messages);
+    CheckOccurrencePacket(ocorrencia);
+    const ImportHeader header = ReadHeader(dados, company);
+    const std::vector<NotaryRecord> notary = ReadNotary(cartorio);
+    StagingTable staging(retorno);
+    const std::string hash = ContentHash(header.bank, staging.Boletos());
+    const std::vector<StagedBoleto> accepted = AcceptedBoletos(staging);
+    // Nothing the validation accepted: no return is stored.
+    if (accepted.empty()) return nullptr;
+
+    ReceivablesStore store(db);
+    svc::db::Transaction tx(db);
+    // The company's counter row lock comes first: concurrent imports for one company run
+    // one after the other from here, so each sees what the one before it settled.
+    const std::string number = NumberText(TakeNumbers(db, "CNABREC:" + company, 1));
+    const std::optional<BranchRow> branchRow = store.Branch(branch);
+    if (!branchRow) throw BadArgument("Filial " + branch + " não cadastrada.");
+    caller.requireCompany(branchRow->company);
+    if (caller.requireBranch) caller.requireBranch(branch);
+
+    ReturnCheck check(store, company, header.bank, branch, accepted, hash, catalogue, true,
+                      [&caller](const std::string& c) { return caller.MayUse(c); });
+    RefuseChangedReturn(check, accepted, company);
+
+    const ReturnRow h{.company = company,
+                      .number = number,
+                      .branch = branch,
+                      .stamp = ReturnStamp(branchRow->processingDate),
+                      .operatorCode = caller.operatorCode,
+                      .file = header.file,
+                      .bank = header.bank,
+                      .kind = kCollectionReturn,
+                      .account = ReturnAccount(check, accepted.size()),
+                      .contentHash = hash};
+    const auto settling = static_cast<std::int64_t>(
+        std::count_if(accepted.begin(), accepted.end(), [](const auto& s) { return s.Settles(); }));
+    ImportWriter writer(db, h);
+    ImportRun run{writer, h, check.CompanyParameters(), catalogue.Format("Msg_Baixa", {number}),
+                  settling ? TakeNumbers(db, "BAIXAREC:" + branch, settling) : 0};
+    for (std::size_t i = 0; i < accepted.size(); ++i)
+        WriteLine(run, accepted[i], check.Boletos()[i]);
+    WriteNotary(run, store, notary);
     writer.Finish();
     tx.Commit();
     return nullptr;

@@ -1,5 +1,7 @@
 #include "server/methods/json_sets.h"
 
+#include "services/util/json_text.h"
+
 namespace retorno_server::methods {
 
 std::string JsonRows(svc::db::Dialect dialect, int param, const char* alias,
@@ -26,31 +28,12 @@ std::string JsonRows(svc::db::Dialect dialect, int param, const char* alias,
     return sql + " FROM json_each(" + p + ")) AS " + alias;
 }
 
-void AppendJsonText(std::string& out, const std::string& text) {
-    static const char* const hex = "0123456789abcdef";
-    out += '"';
-    for (char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += "\\u00";
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 std::string JsonArray(const std::vector<std::string>& texts) {
     std::string out = "[";
     out.reserve(texts.size() * 14 + 2);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i) out += ',';
-        AppendJsonText(out, texts[i]);
+        svc::AppendJsonString(out, texts[i]);
     }
     return out + "]";
 }

@@ -23,8 +23,6 @@ std::string JsonRows(svc::db::Dialect dialect, int param, const char* alias,
 
 // The texts as a JSON array.
 std::string JsonArray(const std::vector<std::string>& texts);
-// A text as a JSON string, appended to out.
-void AppendJsonText(std::string& out, const std::string& text);
 
 // A subquery giving the texts of the JSON array of strings bound at $param, for
 // "column IN (...)".

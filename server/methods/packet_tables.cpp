@@ -35,9 +35,9 @@ bool Fits(const svc::TField& field, FieldKind kind) {
 
 }  // namespace
 
-void LoadPacket(svc::TClientDataSet& table, const nlohmann::json& packet) {
+void LoadPacket(svc::TClientDataSet& table, const rpc::PacketArg& packet) {
     try {
-        table.LoadFromPacket(packet);
+        packet.LoadInto(table);
     } catch (const std::exception& e) {
         throw BadArgument("O pacote " + table.Name() + " não é válido: " + e.what());
     }
@@ -56,7 +56,7 @@ void RequireFields(svc::TClientDataSet& table, std::initializer_list<FieldNeed> 
                           " não traz estes campos (ou os traz com outro tipo): " + missing + ".");
 }
 
-void CheckOccurrencePacket(const nlohmann::json& packet) {
+void CheckOccurrencePacket(const rpc::PacketArg& packet) {
     svc::TClientDataSet table("cdsOcorrencia");
     LoadPacket(table, packet);
     RequireFields(table, {{"CDLINHA", FieldKind::Text},

@@ -9,13 +9,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "server/rpc/packet_arg.h"
 #include "services/data/dataset.h"
 
 namespace retorno_server::methods {
 
 // Loads a packet the client sent; a packet that is not one is a BadArgument naming the
 // table.
-void LoadPacket(svc::TClientDataSet& table, const nlohmann::json& packet);
+void LoadPacket(svc::TClientDataSet& table, const rpc::PacketArg& packet);
 
 enum class FieldKind { Text, Number, Date };
 struct FieldNeed {
@@ -26,7 +27,7 @@ struct FieldNeed {
 void RequireFields(svc::TClientDataSet& table, std::initializer_list<FieldNeed> fields);
 
 // The occurrence table (cdsOcorrencia) the client sends with a validation or an import.
-void CheckOccurrencePacket(const nlohmann::json& packet);
+void CheckOccurrencePacket(const rpc::PacketArg& packet);
 
 // The answers' tables, created empty and open.
 void DefineCnabRec(svc::TClientDataSet& table);       // returns of a company

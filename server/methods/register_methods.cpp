@@ -34,12 +34,20 @@ nlohmann::json Run(ConnectionPool& pool, rpc::CallContext& call, Body&& body) {
 }  // namespace
 
 void RegisterServerMethods(rpc::MethodRegistry& registry, std::shared_ptr<ConnectionPool> pool) {
-    auto add = [&](const char* name, std::vector<ParamKind> kinds, auto body) {
-        registry.Add(name, std::move(kinds), [pool, body](rpc::CallContext& call) {
-            return Run(*pool, call, [&](svc::db::Connection& db, const Caller& caller) {
+    // The lookups read through connections that cannot write.
+    svc::db::OpenOptions readOnly;
+    readOnly.readOnly = true;
+    auto readPool = std::make_shared<ConnectionPool>(pool->Url(), 2, readOnly);
+    auto addOn = [&](std::shared_ptr<ConnectionPool> on, const char* name,
+                     std::vector<ParamKind> kinds, auto body) {
+        registry.Add(name, std::move(kinds), [on, body](rpc::CallContext& call) {
+            return Run(*on, call, [&](svc::db::Connection& db, const Caller& caller) {
                 return body(db, caller, call);
             });
         });
+    };
+    auto add = [&](const char* name, std::vector<ParamKind> kinds, auto body) {
+        addOn(pool, name, std::move(kinds), body);
     };
     using C = rpc::CallContext;
     using D = svc::db::Connection;
@@ -50,13 +58,16 @@ void RegisterServerMethods(rpc::MethodRegistry& registry, std::shared_ptr<Connec
         [](D& db, Who& who, C& c) { return GetEmprBanc(db, who, c.Text(0), c.Text(1)); });
     add("ValidaArqCNAB", {K::Text, K::Text, K::Text, K::Packet, K::Packet, K::Packet},
         [](D& db, Who& who, C& c) {
-            return ValidaArqCNAB(db, who, c.Text(0), c.Text(1), c.Text(2), c.Packet(3), c.Packet(4),
-                                 c.Packet(5));
+            c.AnswerText(ValidaArqCNAB(db, who, c.Text(0), c.Text(1), c.Text(2),
+                                       c.PacketArgument(3), c.PacketArgument(4),
+                                       c.PacketArgument(5)));
+            return nlohmann::json();
         });
     add("ImportaCNAB", {K::Text, K::Text, K::Packet, K::Packet, K::Packet, K::Packet, K::Packet},
         [](D& db, Who& who, C& c) {
-            return ImportaCNAB(db, who, c.Text(0), c.Text(1), c.Packet(2), c.Packet(3), c.Packet(4),
-                               c.Packet(5), c.Packet(6));
+            return ImportaCNAB(db, who, c.Text(0), c.Text(1), c.PacketArgument(2),
+                               c.PacketArgument(3), c.PacketArgument(4), c.PacketArgument(5),
+                               c.PacketArgument(6));
         });
     add("GetCNABRec",
         {K::Text, K::Date, K::Date, K::TextRef, K::TextRef, K::Text, K::Text, K::Date, K::Date,
@@ -85,12 +96,10 @@ void RegisterServerMethods(rpc::MethodRegistry& registry, std::shared_ptr<Connec
         [](D& db, Who& who, C& c) { return GetBoletos(db, who, c.Text(0), c.Text(1)); });
     add("GetErrCNAB", {K::Text, K::Text},
         [](D& db, Who& who, C& c) { return GetErrCNAB(db, who, c.Text(0), c.Text(1)); });
+    addOn(readPool, "GetConsulta", {K::Text, K::Packet},
+          [](D& db, Who& who, C& c) { return GetConsulta(db, who, c.Text(0), c.Packet(1)); });
     add("SetCancBolRetorno", {K::Text, K::Text},
         [](D& db, Who& who, C& c) { return SetCancBolRetorno(db, who, c.Text(0), c.Text(1)); });
-}
-
-void RegisterServerMethods(rpc::MethodRegistry& registry, const std::string& databaseUrl) {
-    RegisterServerMethods(registry, std::make_shared<ConnectionPool>(databaseUrl));
 }
 
 }  // namespace retorno_server::methods

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "server/methods/connection_pool.h"
 #include "server/rpc/method_registry.h"
@@ -12,7 +11,5 @@
 namespace retorno_server::methods {
 
 void RegisterServerMethods(rpc::MethodRegistry& registry, std::shared_ptr<ConnectionPool> pool);
-// The same with a pool of its own over the database at url.
-void RegisterServerMethods(rpc::MethodRegistry& registry, const std::string& databaseUrl);
 
 }  // namespace retorno_server::methods

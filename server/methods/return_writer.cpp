@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "server/methods/json_sets.h"
+#include "services/util/json_text.h"
 
 namespace retorno_server::methods {
 
@@ -42,7 +43,7 @@ std::string Lower(const char* name) {
 
 void AppendJsonValue(std::string& out, const Param& value) {
     if (const auto* text = std::get_if<std::string>(&value))
-        AppendJsonText(out, *text);
+        svc::AppendJsonString(out, *text);
     else if (const auto* number = std::get_if<std::int64_t>(&value))
         out += std::to_string(*number);
     else

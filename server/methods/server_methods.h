@@ -61,16 +61,16 @@ nlohmann::json GetParametros(svc::db::Connection& db, const Caller& caller);
 nlohmann::json GetEmprBanc(svc::db::Connection& db, const Caller& caller,
                            const std::string& company, const std::string& bank);
 
-// Answers [cdsRetorno, cdsOcorrencia].
-nlohmann::json ValidaArqCNAB(svc::db::Connection& db, const Caller& caller, const std::string& bank,
-                             const std::string& company, const std::string& branch,
-                             const nlohmann::json& retorno, const nlohmann::json& ocorrencia,
-                             const nlohmann::json& messages);
+// Answers [cdsRetorno, cdsOcorrencia] as JSON text, written straight from the tables.
+std::string ValidaArqCNAB(svc::db::Connection& db, const Caller& caller, const std::string& bank,
+                          const std::string& company, const std::string& branch,
+                          const rpc::PacketArg& retorno, const rpc::PacketArg& ocorrencia,
+                          const rpc::PacketArg& messages);
 nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
                            const std::string& company, const std::string& branch,
-                           const nlohmann::json& retorno, const nlohmann::json& ocorrencia,
-                           const nlohmann::json& dados, const nlohmann::json& messages,
-                           const nlohmann::json& cartorio);
+                           const rpc::PacketArg& retorno, const rpc::PacketArg& ocorrencia,
+                           const rpc::PacketArg& dados, const rpc::PacketArg& messages,
+                           const rpc::PacketArg& cartorio);
 
 // The criteria of the return filter, in the order the client sends them. The four lists
 // are list texts; dates are absent when not given.
@@ -93,5 +93,11 @@ nlohmann::json GetErrCNAB(svc::db::Connection& db, const Caller& caller, const s
                           const std::string& boleto);
 nlohmann::json SetCancBolRetorno(svc::db::Connection& db, const Caller& caller,
                                  const std::string& boleto, const std::string& branch);
+
+// A lookup of the forms by its name (svc::lookups) with the packet of its parameters (one
+// row of texts by name), read-only and limited to what the operator may see; answers
+// the rows with the definition's fields.
+nlohmann::json GetConsulta(svc::db::Connection& db, const Caller& caller, const std::string& lookup,
+                           const nlohmann::json& parameters);
 
 }  // namespace retorno_server::methods

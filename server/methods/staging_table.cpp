@@ -33,7 +33,7 @@ const char* const kServerFields[] = {"CDTPBAIXAREC", "CDREDUCONT",   "VRFINALBRE
 
 }  // namespace
 
-StagingTable::StagingTable(const nlohmann::json& packet) {
+StagingTable::StagingTable(const rpc::PacketArg& packet) {
     LoadPacket(table_, packet);
     using K = FieldKind;
     RequireFields(
@@ -68,6 +68,8 @@ StagingTable::StagingTable(const nlohmann::json& packet) {
                       &debit = f("VRDBDUPLICATA"), &occurred = f("DTOCORRENCIA"),
                       &due = f("DTVENCIMENTO"), &payment = f("DTPAGAMENTO"),
                       &accepted = f("SITUACAO");
+    // Sized once: a large return would otherwise be copied as the vector grows.
+    boletos_.reserve(static_cast<std::size_t>(table_.RecordCount()));
     int record = 0;
     for (table_.First(); !table_.Eof(); table_.Next(), ++record) {
         if (Trimmed(boleto) != "BOLETO") continue;
@@ -140,8 +142,8 @@ void StagingTable::Complete(const std::vector<Verdict>& verdicts) {
     }
 }
 
-nlohmann::json StagingTable::ToPacket() const {
-    return table_.ToPacket();
+void StagingTable::AppendPacketText(std::string& out) const {
+    table_.AppendPacketText(out);
 }
 
 }  // namespace retorno_server::methods

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "server/methods/receivables.h"
+#include "server/rpc/packet_arg.h"
 #include "services/data/dataset.h"
 
 namespace retorno_server::methods {
@@ -16,7 +15,7 @@ namespace retorno_server::methods {
 class StagingTable {
   public:
     // BadArgument when the packet is not a staging table with every field of cdsRetorno.
-    explicit StagingTable(const nlohmann::json& packet);
+    explicit StagingTable(const rpc::PacketArg& packet);
 
     // The records marked BOLETO, in the table's order.
     const std::vector<StagedBoleto>& Boletos() const { return boletos_; }
@@ -35,7 +34,8 @@ class StagingTable {
     // verdicts[i] belongs to Boletos()[i].
     void Complete(const std::vector<Verdict>& verdicts);
 
-    nlohmann::json ToPacket() const;
+    // The table's packet text, appended to out.
+    void AppendPacketText(std::string& out) const;
 
   private:
     svc::TClientDataSet table_{"cdsRetorno"};

@@ -7,10 +7,10 @@
 
 namespace retorno_server::methods {
 
-nlohmann::json ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
-                             const std::string& bankCode, const std::string& companyCode,
-                             const std::string& branchCode, const nlohmann::json& retorno,
-                             const nlohmann::json& ocorrencia, const nlohmann::json& messages) {
+std::string ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
+                          const std::string& bankCode, const std::string& companyCode,
+                          const std::string& branchCode, const rpc::PacketArg& retorno,
+                          const rpc::PacketArg& ocorrencia, const rpc::PacketArg& messages) {
     const std::string company = NormalizeCode(companyCode, 2);
     const std::string bank = NormalizeCode(bankCode, 3);
     const std::string branch = NormalizeCode(branchCode, 4);
@@ -54,7 +54,12 @@ nlohmann::json ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
         for (const Finding& f : c.findings) add(staged[i].line, f.key, check.Text(f), "S");
     }
     staging.Complete(verdicts);
-    return nlohmann::json::array({staging.ToPacket(), occurrences.ToPacket()});
+    std::string answer = "[";
+    staging.AppendPacketText(answer);
+    answer += ',';
+    occurrences.AppendPacketText(answer);
+    answer += ']';
+    return answer;
 }
 
 }  // namespace retorno_server::methods

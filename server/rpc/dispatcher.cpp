@@ -2,6 +2,7 @@
 
 #include "server/rpc/caller_text.h"
 #include "server/rpc/password.h"
+#include "server/rpc/request_text.h"
 #include "services/net/rpc_protocol.h"
 
 namespace retorno_server::rpc {
@@ -21,6 +22,10 @@ struct Dispatcher::Caller {
     std::string token;          // network
     std::string address;        // network
     std::string localOperator;  // local
+    // A request read from its text: the packet arguments' spans, and where the method's
+    // answer text goes (null: into the response document).
+    const std::vector<std::string_view>* packets = nullptr;
+    std::string* answerText = nullptr;
 };
 
 namespace {
@@ -46,7 +51,7 @@ nlohmann::json Value(nlohmann::json value) {
 }  // namespace
 
 Dispatcher::Dispatcher(const MethodRegistry& methods, OperatorDirectory& directory,
-                       SessionTable& sessions, CallLog& log, std::string objectName,
+                       SessionStore& sessions, CallLog& log, std::string objectName,
                        LoginThrottle* throttle)
     : methods_(methods),
       directory_(directory),
@@ -70,17 +75,23 @@ bool Dispatcher::HasSession(const std::string& token) {
 
 std::string Dispatcher::HandleBody(const std::string& body, const std::string& token,
                                    const std::string& address) {
-    nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
-    if (request.is_discarded()) {
-        log_.Call("-", "", {}, ParseError, "malformed JSON");
-        return ErrorResponse(nullptr, ParseError, "the request is not valid JSON").dump();
-    }
     Caller caller;
     caller.token = token;
     caller.address = address;
-    // Texts from files are not always valid UTF-8; answer with replacements, not a failure.
-    return Run(std::move(request), caller)
-        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return HandleText(body, caller);
+}
+
+std::string Dispatcher::HandleText(const std::string& body, Caller& caller) {
+    std::optional<RequestText> request = ReadRequestText(body);
+    if (!request) {
+        log_.Call("-", "", {}, ParseError, "malformed JSON");
+        return ErrorResponse(nullptr, ParseError, "the request is not valid JSON").dump();
+    }
+    std::string answerText;
+    caller.packets = &request->packets;
+    caller.answerText = &answerText;
+    const nlohmann::json response = Run(std::move(request->request), caller);
+    return ResponseText(response, std::move(answerText));
 }
 
 nlohmann::json Dispatcher::Handle(nlohmann::json request, const std::string& token) {
@@ -89,11 +100,11 @@ nlohmann::json Dispatcher::Handle(nlohmann::json request, const std::string& tok
     return Run(std::move(request), caller);
 }
 
-nlohmann::json Dispatcher::HandleLocal(nlohmann::json request, const std::string& operatorCode) {
+std::string Dispatcher::HandleLocal(const std::string& body, const std::string& operatorCode) {
     Caller caller;
     caller.local = true;
     caller.localOperator = operatorCode;
-    return Run(std::move(request), caller);
+    return HandleText(body, caller);
 }
 
 nlohmann::json Dispatcher::Login(const std::string& method, nlohmann::json& params,
@@ -185,13 +196,17 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
         } else {
             if (caller.token.empty())
                 throw MethodError(NoSession, "Sessão não iniciada: entre no sistema.");
-            SessionTable::Lookup session = sessions_.Use(caller.token);
-            if (session.status == SessionTable::Status::Expired)
+            SessionStore::Lookup session = sessions_.Use(caller.token);
+            if (session.status == SessionStore::Status::Expired)
                 throw MethodError(NoSession, "Sessão expirada: entre no sistema novamente.");
-            if (session.status != SessionTable::Status::Valid)
+            if (session.status != SessionStore::Status::Valid)
                 throw MethodError(NoSession, "Sessão inválida: entre no sistema novamente.");
             who = session.context->OperatorCode;
             memo = session.memo;
+            if (method == svc::kLogoutMethod) {
+                sessions_.Close(caller.token);
+                return finish(Success(id, Value(nullptr)));
+            }
         }
         // Asked at every call: the operator may have been deactivated by another process
         // (retorno-server operador) or through another server since the login.
@@ -207,7 +222,28 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
             throw MethodError(InvalidParams, *why);
 
         CallContext context(method, who, spec->params, std::move(params), &directory_, memo.get());
-        nlohmann::json value = spec->handler(context);
+        if (caller.packets) context.SetPacketTexts(*caller.packets);
+        // What the method noted is kept for the session's next calls, also when it failed
+        // after noting. Kept after the method, never while its own transaction holds the
+        // database.
+        auto keepNotes = [&] {
+            if (!caller.local && !memo->Noted().empty()) sessions_.Keep(caller.token, *memo);
+        };
+        nlohmann::json value;
+        try {
+            value = spec->handler(context);
+        } catch (...) {
+            keepNotes();
+            throw;
+        }
+        keepNotes();
+        if (std::string text = context.TakeAnswerText(); !text.empty()) {
+            value = nullptr;
+            if (caller.answerText)
+                *caller.answerText = std::move(text);
+            else
+                value = nlohmann::json::parse(text);
+        }
         nlohmann::json result = Value(std::move(value));
         if (context.HasByRef()) result["byref"] = context.ByRefResult();
         return finish(Success(id, std::move(result)));

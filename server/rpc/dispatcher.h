@@ -17,7 +17,7 @@
 #include "server/rpc/login_throttle.h"
 #include "server/rpc/method_registry.h"
 #include "server/rpc/operator_directory.h"
-#include "server/rpc/session_table.h"
+#include "server/rpc/session_store.h"
 
 namespace retorno_server::rpc {
 
@@ -25,7 +25,7 @@ class Dispatcher {
   public:
     // objectName: the server object this server hosts (what a connection asks for).
     // throttle: slows password guessing (null: one of the dispatcher's own).
-    Dispatcher(const MethodRegistry& methods, OperatorDirectory& directory, SessionTable& sessions,
+    Dispatcher(const MethodRegistry& methods, OperatorDirectory& directory, SessionStore& sessions,
                CallLog& log, std::string objectName, LoginThrottle* throttle = nullptr);
 
     // A request body from the network; token from the bearer header ("" when none),
@@ -34,8 +34,8 @@ class Dispatcher {
                            const std::string& address = "");
     nlohmann::json Handle(nlohmann::json request, const std::string& token);
     // In-process use without login: the caller names the operator, who still needs access
-    // to each company a method asks about.
-    nlohmann::json HandleLocal(nlohmann::json request, const std::string& operatorCode);
+    // to each company a method asks about. A request body in, the response's text out.
+    std::string HandleLocal(const std::string& body, const std::string& operatorCode);
 
     static nlohmann::json ErrorResponse(const nlohmann::json& id, int code,
                                         const std::string& message);
@@ -45,6 +45,9 @@ class Dispatcher {
 
   private:
     struct Caller;
+    // A body read with its packets left as text, and the answer written around the
+    // method's answer text.
+    std::string HandleText(const std::string& body, Caller& caller);
     nlohmann::json Run(nlohmann::json request, const Caller& caller);
     nlohmann::json Login(const std::string& method, nlohmann::json& params, std::string& who,
                          const std::string& address);
@@ -53,7 +56,7 @@ class Dispatcher {
 
     const MethodRegistry& methods_;
     OperatorDirectory& directory_;
-    SessionTable& sessions_;
+    SessionStore& sessions_;
     CallLog& log_;
     std::string objectName_;
     std::unique_ptr<LoginThrottle> ownThrottle_;

@@ -13,8 +13,8 @@ class LocalTransport : public svc::TRpcTransport {
   public:
     LocalTransport(Dispatcher& dispatcher, std::string operatorCode)
         : dispatcher_(dispatcher), operator_(std::move(operatorCode)) {}
-    nlohmann::json Send(const svc::TRpcRequest& request, const std::string& token) override {
-        return dispatcher_.HandleLocal(request.ToJson(), operator_);
+    std::string Send(const svc::TRpcRequest& request, const std::string& token) override {
+        return dispatcher_.HandleLocal(request.ToText(), operator_);
     }
 
   private:

@@ -54,6 +54,11 @@ void MethodRegistry::Add(std::string name, std::vector<ParamKind> params, Method
     methods_.emplace(std::move(name), std::move(spec));
 }
 
+void MethodRegistry::WrapAll(
+    const std::function<MethodHandler(const std::string&, MethodHandler)>& wrap) {
+    for (auto& [name, spec] : methods_) spec.handler = wrap(name, std::move(spec.handler));
+}
+
 const MethodSpec* MethodRegistry::Find(const std::string& name) const {
     auto it = methods_.find(name);
     return it == methods_.end() ? nullptr : &it->second;
@@ -125,7 +130,24 @@ double CallContext::Float(size_t index) const {
 }
 
 const nlohmann::json& CallContext::Packet(size_t index) const {
-    return At(index, ParamKind::Packet);
+    At(index, ParamKind::Packet);
+    if (index < packetTexts_.size() && !packetTexts_[index].empty()) {
+        nlohmann::json packet = nlohmann::json::parse(packetTexts_[index], nullptr, false);
+        if (packet.is_discarded())
+            throw MethodError(
+                svc::RpcError::InvalidParams,
+                "argument " + std::to_string(index + 1) + " of " + method_ + " is not valid JSON");
+        params_[index] = std::move(packet);
+        packetTexts_[index] = {};
+    }
+    return params_[index];
+}
+
+PacketArg CallContext::PacketArgument(size_t index) const {
+    const nlohmann::json& document = At(index, ParamKind::Packet);
+    if (index < packetTexts_.size() && !packetTexts_[index].empty())
+        return PacketArg(packetTexts_[index]);
+    return PacketArg(document);
 }
 
 std::string& CallContext::Ref(size_t index) {

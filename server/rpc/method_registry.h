@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/rpc/packet_arg.h"
 #include "services/data/dataset.h"
 
 namespace retorno_server::rpc {
@@ -49,8 +50,18 @@ class CallContext {
     const std::string& Text(size_t index) const;
     std::optional<svc::TDateTime> Date(size_t index) const;  // Date and DateTime kinds
     double Float(size_t index) const;
+    // A packet as a document (read from its text the first time when it came as text).
     const nlohmann::json& Packet(size_t index) const;
+    // A packet to load into a table: its text when it came as text, never a document.
+    PacketArg PacketArgument(size_t index) const;
     std::string& Ref(size_t index);  // what the method leaves here goes back to the caller
+
+    // The texts of the packet arguments that came as text, by index (empty: a document).
+    void SetPacketTexts(std::vector<std::string_view> texts) { packetTexts_ = std::move(texts); }
+    // The method's answer as JSON text (packets written straight from their tables), put
+    // in the response as it is; what the handler returns is then not used.
+    void AnswerText(std::string text) { answerText_ = std::move(text); }
+    std::string TakeAnswerText() { return std::move(answerText_); }
 
     // Throws MethodError (RpcError::AccessDenied) unless the operator may work for company.
     void RequireCompany(const std::string& company) const;
@@ -68,7 +79,10 @@ class CallContext {
     std::string method_;
     std::string operator_;
     const std::vector<ParamKind>& kinds_;
-    nlohmann::json params_;
+    // A packet that came as text is read into params_ when asked for as a document.
+    mutable nlohmann::json params_;
+    mutable std::vector<std::string_view> packetTexts_;
+    std::string answerText_;
     std::vector<std::string> refs_;  // by index; only TextRef slots are used
     std::vector<std::optional<svc::TDateTime>> dates_;
     OperatorDirectory* directory_;
@@ -89,6 +103,9 @@ class MethodRegistry {
     void Add(std::string name, std::vector<ParamKind> params, MethodHandler handler);
     const MethodSpec* Find(const std::string& name) const;
     std::vector<std::string> Names() const;
+    // Puts each method's handler inside what wrap makes of it (name, handler); before
+    // the first call only.
+    void WrapAll(const std::function<MethodHandler(const std::string&, MethodHandler)>& wrap);
 
     // nullopt when params fit the method, else the readable reason.
     static std::optional<std::string> CheckParams(const MethodSpec& spec,

@@ -158,11 +158,11 @@ bool RpcServer::Running() const {
 
 void RpcServer::CheckOptions(const RpcServerOptions& options) {
     if (options.tlsCert.empty() != options.tlsKey.empty())
-        throw std::runtime_error("TLS needs both a certificate and its private key");
+        throw std::runtime_error("o TLS exige o certificado e a sua chave privada");
     for (const std::string& file : {options.tlsCert, options.tlsKey}) {
         std::error_code ec;
         if (!file.empty() && !std::filesystem::is_regular_file(file, ec))
-            throw std::runtime_error("TLS file \"" + file + "\" does not exist");
+            throw std::runtime_error("o arquivo TLS \"" + file + "\" não existe");
     }
 }
 
@@ -175,8 +175,9 @@ int RpcServer::Start() {
         auto ssl = std::make_unique<GuardedServer<httplib::SSLServer>>(
             rules, options_.tlsCert.c_str(), options_.tlsKey.c_str());
         if (!ssl->is_valid())
-            throw std::runtime_error("cannot use the TLS certificate \"" + options_.tlsCert +
-                                     "\" with the key \"" + options_.tlsKey + "\"");
+            throw std::runtime_error("não foi possível usar o certificado TLS \"" +
+                                     options_.tlsCert + "\" com a chave \"" + options_.tlsKey +
+                                     "\"");
         impl_->http = std::move(ssl);
     } else {
         impl_->http = std::make_unique<GuardedServer<httplib::Server>>(rules);
@@ -240,22 +241,22 @@ int RpcServer::Start() {
         impl_->http.reset();
         std::string why;
         if (error == EADDRINUSE)
-            why = ": the port is taken (is another server running there?)";
+            why = ": a porta está ocupada (outro servidor já escuta nela?)";
         else if (error != 0)
             why = std::string(": ") + std::strerror(error);
-        throw std::runtime_error("cannot listen on " + options_.listenAddress + ":" +
+        throw std::runtime_error("não foi possível escutar em " + options_.listenAddress + ":" +
                                  std::to_string(options_.port) + why);
     }
     port_ = port;
     thread_ = std::thread([&http] { http.listen_after_bind(); });
     while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    log.Write(LogLevel::Info, "listening on " + options_.listenAddress + ":" +
+    log.Write(LogLevel::Info, "escutando em " + options_.listenAddress + ":" +
                                   std::to_string(port_) + (tls_ ? " (TLS)" : ""));
     if (!tls_ && !Loopback(options_.listenAddress))
         log.Write(LogLevel::Warn,
-                  "listening beyond this machine without TLS: passwords and session tokens "
-                  "travel in the clear");
+                  "escutando além desta máquina sem TLS: senhas e tokens de sessão "
+                  "trafegam às claras");
     return port_;
 }
 

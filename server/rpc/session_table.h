@@ -1,40 +1,32 @@
-// Logged-in sessions by token. Thread-safe: the server's workers share one table.
+// Logged-in sessions by token in this process's memory, for a dispatcher without a
+// database (the transport's own tests, its benchmark); retorno-server keeps them in the
+// database (storage::DbSessionStore). Thread-safe: the server's workers share one table.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
-#include "server/rpc/session_memo.h"
-#include "services/net/login_context.h"
+#include "server/rpc/session_store.h"
 
 namespace retorno_server::rpc {
 
-class SessionTable {
+class SessionTable : public SessionStore {
   public:
     using Clock = std::chrono::steady_clock;
     // idle: a session unused for longer ends. now: the clock (tests turn it by hand).
     explicit SessionTable(std::chrono::seconds idle,
                           std::function<Clock::time_point()> now = Clock::now);
 
-    // Opens a session for the context's operator; gives the new token (also put into it).
-    std::string Open(svc::TLoginContext& context);
-
-    enum class Status { Valid, Unknown, Expired };
-    struct Lookup {
-        Status status;
-        std::optional<svc::TLoginContext> context;  // when Valid
-        std::shared_ptr<SessionMemo> memo;          // when Valid
-    };
-    // Finds a session and counts this as a use of it. An expired one is dropped.
-    Lookup Use(const std::string& token);
-    // Whether the token names a live session; neither a use nor the end of an expired one.
-    bool Alive(const std::string& token);
-    void Close(const std::string& token);
+    std::string Open(svc::TLoginContext& context) override;
+    Lookup Use(const std::string& token) override;
+    bool Alive(const std::string& token) override;
+    void Close(const std::string& token) override;
+    // The memo Use gives is the session's own: nothing more to keep.
+    void Keep(const std::string&, const SessionMemo&) override {}
     size_t Size();
 
   private:

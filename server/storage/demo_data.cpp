@@ -228,18 +228,8 @@ BoletoPlan PlanBoleto(int n, const std::vector<std::string>& dispatchSorted) {
     return plan;
 }
 
-}  // namespace
-
-bool LoadDemoData(Connection& db, const DemoOptions& options) {
-    if (db.QueryInt("SELECT COUNT(*) FROM EMPRESA WHERE CDEMPRESA = '01'").value_or(0) > 0)
-        return false;
-    const std::string today = options.processingDate.empty() ? Today() : options.processingDate;
-    const Param password =
-        options.operatorPassword ? Param(rpc::HashPassword(*options.operatorPassword)) : nullptr;
-
-    svc::db::Transaction tx(db);
-    Loader load(db);
-
+// The two companies, a branch each with its settlement counter.
+void AddCompanies(Loader& load, const std::string& today) {
     load.Run("INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA, NRINSJUREMPR) VALUES ($1, $2, $3)",
              {"01", "Empresa Demonstração Ltda", WithCheckDigits("112223330001", true)});
     load.Run("INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA, NRINSJUREMPR) VALUES ($1, $2, $3)",
@@ -253,15 +243,21 @@ bool LoadDemoData(Connection& db, const DemoOptions& options) {
         load.Run("INSERT INTO NUMERADOR (NMNUMERADOR, NRULTIMO) VALUES ($1, 0)",
                  {std::string("BAIXAREC:") + branch});
     }
+}
 
+// Every bank of the dispatch table, a cooperative on SICOOB's agreement layout, and a bank
+// without a reader.
+void AddBanks(Loader& load) {
     const char* bankSql =
         "INSERT INTO BANCO (CDBANCO, NMBANCO, CDBANCCNAB, CDBANCOCONV) VALUES ($1, $2, $3, $4)";
     for (const Bank& bank : kBanks) load.Run(bankSql, {bank.code, bank.name, bank.code, nullptr});
-    // A cooperative whose files follow SICOOB's agreement layout, and a bank that has no
-    // reader.
     load.Run(bankSql, {"090", "Cooperativa SICOOB Convênio", "090", "756"});
     load.Run(bankSql, {"077", "Banco Inter", "077", nullptr});
+}
 
+// A current account of company "01" at every bank (with its bank settings and an open
+// remittance), and company "02"'s two.
+void AddAccounts(Loader& load) {
     const char* accountSql =
         "INSERT INTO CONTCORR (CDREDUCONT, CDEMPRESA, CDBANCO, CDAGENCIA, CDCONTCORR, "
         "DSCONTCORR, CDPICTCONT, CDPICTAGEN, IDTIPOCONT) VALUES ($1, $2, $3, $4, $5, $6, $7, "
@@ -286,7 +282,10 @@ bool LoadDemoData(Connection& db, const DemoOptions& options) {
     addAccount("031", "01", "090", "Cooperativa SICOOB Convênio");
     addAccount("201", "02", "341", "Itaú");
     addAccount("202", "02", "237", "Bradesco");
+}
 
+// The operators DEMO (company "01") and GERENTE (both companies).
+void AddOperators(Loader& load, const Param& password) {
     const char* operatorSql =
         "INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR, CDFILIAL, DSSENHAOPER) VALUES ($1, $2, "
         "'0001', $3)";
@@ -296,7 +295,10 @@ bool LoadDemoData(Connection& db, const DemoOptions& options) {
     load.Run(accessSql, {"DEMO", "01"});
     load.Run(accessSql, {"GERENTE", "01"});
     load.Run(accessSql, {"GERENTE", "02"});
+}
 
+// The customers, companies with a CNPJ and people with a CPF in turn.
+void AddCustomers(Loader& load) {
     for (int k = 1; k <= kCustomerCount; ++k) {
         const bool company = k % 2 == 1;
         const std::string document = company
@@ -308,7 +310,10 @@ bool LoadDemoData(Connection& db, const DemoOptions& options) {
             {"C" + Zeros(k, 4), document, kCustomers[k - 1].razao, kCustomers[k - 1].fantasia,
              company ? "J" : "F"});
     }
+}
 
+// The settlement and adjustment types and each company's receivables parameters.
+void AddTypesAndParameters(Loader& load) {
     const char* settlementSql =
         "INSERT INTO TIPOBAIXAREC (CDTPBAIXAREC, NMTPBAIXAREC) VALUES ($1, $2)";
     load.Run(settlementSql, {"01", "Liquidação via CNAB"});
@@ -330,7 +335,10 @@ bool LoadDemoData(Connection& db, const DemoOptions& options) {
             "'0003', '0005', '0004')",
             {company});
     }
+}
 
+// The occurrence and reason texts of every bank, by its layout.
+void AddOccurrences(Loader& load) {
     const char* occurrenceSql =
         "INSERT INTO OCORCNABBANC (CDBANCCNAB, IDTIPOOCOR, CDMOVIMENTO, CDOCORCNAB, DSOCORCNAB) "
         "VALUES ($1, $2, $3, $4, $5)";
@@ -345,41 +353,71 @@ bool LoadDemoData(Connection& db, const DemoOptions& options) {
         for (const auto& r : kReasons)
             load.Run(occurrenceSql, {bank.code, "M", r.movement, r.code, r.text});
     }
+}
 
+// Boleto n as planned.
+void AddBoleto(Loader& load, int n, const BoletoPlan& plan) {
+    const int day = 1 + (n - 1) % 28;
+    load.Run(
+        "INSERT INTO BOLETOREC (CDFILIAL, NRLANBOLREC, CDEMPRESA, CDCLIENTE, NRDOCUREC, "
+        "CDNOSNUMREC, DTEMISBOLREC, DTVENBOLREC, VRFINALBREC, CDREDUCONT, CDTPBAIXAREC, "
+        "IDSITUCNABR, NRREMCNABREC, IDBOLETODESC, CDCARTCOBBOL, IDCARTCOBREC, CDDIAPROTBOL) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, '0')",
+        {plan.branch, Zeros(n, 10), plan.company, "C" + Zeros(1 + (n - 1) % kCustomerCount, 4),
+         Zeros(n, 7), Zeros(n, 8), "2025-01-" + Zeros(day, 2), "2025-02-" + Zeros(day, 2),
+         std::int64_t{10000 + 137 * n},
+         svc::db::OptText(plan.account.empty() ? std::nullopt : std::optional(plan.account)),
+         svc::db::OptText(plan.settlementType.empty() ? std::nullopt
+                                                      : std::optional(plan.settlementType)),
+         plan.situation,
+         svc::db::OptText(plan.remittance.empty() ? std::nullopt : std::optional(plan.remittance)),
+         plan.discounted ? "S" : "N", plan.discounted ? "002" : "001",
+         plan.discounted ? "D" : "S"});
+}
+
+// The manual settlement of a boleto planned as settled, with its branch's counter.
+void AddSettlement(Loader& load, int n, const BoletoPlan& plan) {
+    load.Run(
+        "INSERT INTO BAIXAREC (CDFILIBAIREC, NRBAIXAREC, CDFILIAL, NRLANBOLREC, "
+        "CDEMPRESA, CDTPBAIXAREC, DTBAIXAREC, DTLANCAMENTO, VRBAIXAREC, CDREDUCONT, "
+        "CDOPERADOR, DSOBSBAIXA) VALUES ($1, '0000000001', $1, $2, $3, '03', "
+        "'2025-01-20', '2025-01-20 10:00:00', $4, $5, 'GERENTE', 'Baixa manual')",
+        {plan.branch, Zeros(n, 10), plan.company, std::int64_t{10000 + 137 * n}, plan.account});
+    load.Run("UPDATE NUMERADOR SET NRULTIMO = 1 WHERE NMNUMERADOR = $1",
+             {"BAIXAREC:" + plan.branch});
+}
+
+// The open boletos, spread over the dispatch table's banks; one already settled.
+void AddBoletos(Loader& load) {
     std::vector<std::string> dispatchSorted(std::begin(demo::kDispatchBanks),
                                             std::end(demo::kDispatchBanks));
     std::sort(dispatchSorted.begin(), dispatchSorted.end());
     for (int n = 1; n <= demo::kBoletoCount; ++n) {
         const BoletoPlan plan = PlanBoleto(n, dispatchSorted);
-        const int day = 1 + (n - 1) % 28;
-        const std::string number = Zeros(n, 10);
-        load.Run(
-            "INSERT INTO BOLETOREC (CDFILIAL, NRLANBOLREC, CDEMPRESA, CDCLIENTE, NRDOCUREC, "
-            "CDNOSNUMREC, DTEMISBOLREC, DTVENBOLREC, VRFINALBREC, CDREDUCONT, CDTPBAIXAREC, "
-            "IDSITUCNABR, NRREMCNABREC, IDBOLETODESC, CDCARTCOBBOL, IDCARTCOBREC, CDDIAPROTBOL) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, '0')",
-            {plan.branch, number, plan.company, "C" + Zeros(1 + (n - 1) % kCustomerCount, 4),
-             Zeros(n, 7), Zeros(n, 8), "2025-01-" + Zeros(day, 2), "2025-02-" + Zeros(day, 2),
-             std::int64_t{10000 + 137 * n},
-             svc::db::OptText(plan.account.empty() ? std::nullopt : std::optional(plan.account)),
-             svc::db::OptText(plan.settlementType.empty() ? std::nullopt
-                                                          : std::optional(plan.settlementType)),
-             plan.situation,
-             svc::db::OptText(plan.remittance.empty() ? std::nullopt
-                                                      : std::optional(plan.remittance)),
-             plan.discounted ? "S" : "N", plan.discounted ? "002" : "001",
-             plan.discounted ? "D" : "S"});
-        if (plan.settled) {
-            load.Run(
-                "INSERT INTO BAIXAREC (CDFILIBAIREC, NRBAIXAREC, CDFILIAL, NRLANBOLREC, "
-                "CDEMPRESA, CDTPBAIXAREC, DTBAIXAREC, DTLANCAMENTO, VRBAIXAREC, CDREDUCONT, "
-                "CDOPERADOR, DSOBSBAIXA) VALUES ($1, '0000000001', $1, $2, $3, '03', "
-                "'2025-01-20', '2025-01-20 10:00:00', $4, $5, 'GERENTE', 'Baixa manual')",
-                {plan.branch, number, plan.company, std::int64_t{10000 + 137 * n}, plan.account});
-            load.Run("UPDATE NUMERADOR SET NRULTIMO = 1 WHERE NMNUMERADOR = $1",
-                     {"BAIXAREC:" + plan.branch});
-        }
+        AddBoleto(load, n, plan);
+        if (plan.settled) AddSettlement(load, n, plan);
     }
+}
+
+}  // namespace
+
+bool LoadDemoData(Connection& db, const DemoOptions& options) {
+    if (db.QueryInt("SELECT COUNT(*) FROM EMPRESA WHERE CDEMPRESA = '01'").value_or(0) > 0)
+        return false;
+    const std::string today = options.processingDate.empty() ? Today() : options.processingDate;
+    const Param password =
+        options.operatorPassword ? Param(rpc::HashPassword(*options.operatorPassword)) : nullptr;
+
+    svc::db::Transaction tx(db);
+    Loader load(db);
+    AddCompanies(load, today);
+    AddBanks(load);
+    AddAccounts(load);
+    AddOperators(load, password);
+    AddCustomers(load);
+    AddTypesAndParameters(load);
+    AddOccurrences(load);
+    AddBoletos(load);
     tx.Commit();
     return true;
 }

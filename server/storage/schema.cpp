@@ -22,6 +22,9 @@ const char* const kCompanyReturnsV3PostgreSQL =
 const char* const kOperatorsV4 =
 #include "server/storage/operators_v4.sql.inc"
     ;
+const char* const kSessionsV5 =
+#include "server/storage/sessions_v5.sql.inc"
+    ;
 
 // The schema is written once with portable column kinds and rendered per dialect:
 // {Tn} text of at most n characters, {DATE}, {STAMP} date-time, {MONEY} integer cents,
@@ -80,6 +83,7 @@ std::vector<Migration> Migrations(Dialect dialect) {
         {3, "returns numbered per company",
          Render(pg ? kCompanyReturnsV3PostgreSQL : kCompanyReturnsV3SQLite, dialect)},
         {4, "operators: active flag and branches", Render(kOperatorsV4, dialect)},
+        {5, "sessions shared by the servers", Render(kSessionsV5, dialect)},
     };
 }
 
@@ -110,8 +114,9 @@ int Migrate(svc::db::Connection& db, int targetVersion) {
         EnsureVersionTable(db);
         const int current = CurrentVersion(db);
         if (current > LatestSchemaVersion()) {
-            throw svc::db::DbError("the database's schema (version " + std::to_string(current) +
-                                   ") is newer than this program's (version " +
+            throw svc::db::DbError("o esquema do banco de dados (versão " +
+                                   std::to_string(current) +
+                                   ") é mais novo que o deste programa (versão " +
                                    std::to_string(LatestSchemaVersion()) + ")");
         }
         if (current >= migration.version) continue;
@@ -130,7 +135,7 @@ int Migrate(svc::db::Connection& db, int targetVersion) {
 
 void SetLookupPassword(svc::db::Connection& db, const std::string& password) {
     if (db.GetDialect() != Dialect::PostgreSQL) return;
-    if (password.empty()) throw svc::db::DbError("the lookup role needs a non-empty password");
+    if (password.empty()) throw svc::db::DbError("a senha do papel de consulta não pode ser vazia");
     const std::string verifier = db.PasswordVerifier(kLookupRole, password);
     svc::db::Transaction tx(db);
     db.Execute("SELECT set_config('retorno.lookup_verifier', $1, true)", {verifier});

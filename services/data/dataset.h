@@ -239,7 +239,14 @@ class TClientDataSet {
     // The same packet as JSON text, written and read without a JSON document in between:
     // several times faster for large tables (the wire can carry it as it is).
     std::string ToPacketText(PacketRows rows = PacketRows::All) const;
+    void AppendPacketText(std::string& out, PacketRows rows = PacketRows::All) const;
     void LoadFromPacketText(std::string_view text);
+    // The records as a JSON array of objects of the stored fields by name: null where
+    // null, numbers in their shortest form, dates "YYYY-MM-DD" (date-times with a time of
+    // day "YYYY-MM-DDTHH:MM:SS[.mmm]"). Written straight from the record blocks and handed
+    // to sink in pieces of about a megabyte.
+    void WriteRecordsJson(const std::function<void(std::string_view)>& sink,
+                          PacketRows rows = PacketRows::All) const;
     // MessagePack: the bytes nlohmann::json::to_msgpack gives for ToPacket().
     std::vector<std::uint8_t> ToMsgPack(PacketRows rows = PacketRows::All) const;
     void LoadFromMsgPack(const std::vector<std::uint8_t>& bytes);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "services/data/dataset_impl.h"
+#include "services/data/json_events.h"
 #include "services/data/packet_loader.h"
 #include "services/data/record_cell.h"
 #include "services/util/datetime.h"
@@ -379,6 +380,17 @@ void TClientDataSet::LoadFromPacket(const json& packet) {
 }
 
 void TClientDataSet::LoadFromPacketText(std::string_view text) {
+    {
+        // The quick reader first; what it is unsure of is read again by the full parser.
+        PacketLoader l(*this);
+        PacketSax sax(l);
+        const detail::JsonRead read = detail::ReadJsonEvents(text, sax);
+        if (read == detail::JsonRead::Done) {
+            sax.Finish();
+            l.Commit();
+            return;
+        }
+    }
     PacketLoader l(*this);
     PacketSax sax(l);
     json::sax_parse(text, &sax);

@@ -1,7 +1,9 @@
 // Packets written straight from the record blocks, without building a JSON document:
 // the same content as ToPacket(), as JSON text or as the MessagePack bytes
-// nlohmann::json::to_msgpack would give for it.
+// nlohmann::json::to_msgpack would give for it; and the records as JSON objects.
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -9,6 +11,7 @@
 #include "services/data/packet.h"
 #include "services/data/record_cell.h"
 #include "services/util/datetime.h"
+#include "services/util/json_text.h"
 
 namespace svc {
 namespace {
@@ -24,80 +27,114 @@ struct PacketSource {
     std::vector<const std::uint8_t*> rows;
 };
 
-void Digits(std::string& out, int value, int width) {
-    char b[8];
+char* WriteDigits(char* p, int value, int width) {
     for (int i = width - 1; i >= 0; --i) {
-        b[i] = static_cast<char>('0' + value % 10);
+        p[i] = static_cast<char>('0' + value % 10);
         value /= 10;
     }
-    out.append(b, static_cast<std::size_t>(width));
+    return p + width;
 }
 
-// "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS[.mmm]".
-void AppendDate(std::string& out, FieldType type, TDateTime v) {
+// "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS[.mmm]" at p (23 bytes at most).
+char* WriteIsoDate(char* p, FieldType type, TDateTime v) {
     int y, mo, d;
     SysUtils::DecodeDate(v, y, mo, d);
-    Digits(out, y, 4);
-    out += '-';
-    Digits(out, mo, 2);
-    out += '-';
-    Digits(out, d, 2);
-    if (type != FieldType::DateTime) return;
+    p = WriteDigits(p, y, 4);
+    *p++ = '-';
+    p = WriteDigits(p, mo, 2);
+    *p++ = '-';
+    p = WriteDigits(p, d, 2);
+    if (type != FieldType::DateTime) return p;
     int h, mi, s, ms;
     SysUtils::DecodeTime(v, h, mi, s, ms);
-    out += 'T';
-    Digits(out, h, 2);
-    out += ':';
-    Digits(out, mi, 2);
-    out += ':';
-    Digits(out, s, 2);
+    *p++ = 'T';
+    p = WriteDigits(p, h, 2);
+    *p++ = ':';
+    p = WriteDigits(p, mi, 2);
+    *p++ = ':';
+    p = WriteDigits(p, s, 2);
     if (ms != 0) {
-        out += '.';
-        Digits(out, ms, 3);
+        *p++ = '.';
+        p = WriteDigits(p, ms, 3);
     }
+    return p;
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
-    static const char* const hex = "0123456789abcdef";
-    out += '"';
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            switch (c) {
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                default:
-                    out += "\\u00";
-                    out += hex[u >> 4];
-                    out += hex[u & 15];
-            }
-        } else {
-            out += c;
-        }
+void AppendDate(std::string& out, FieldType type, TDateTime v) {
+    char b[32];
+    out.append(b, WriteIsoDate(b, type, v));
+}
+
+// Text written in place into a buffer that goes to the sink a megabyte at a time.
+class ChunkOut {
+  public:
+    explicit ChunkOut(const std::function<void(std::string_view)>& sink)
+        : sink_(sink), buffer_(kChunk) {}
+    // Room for n bytes at the returned place; Commit gives the end of what was written.
+    char* Room(std::size_t n) {
+        if (buffer_.size() - used_ < n) Spill(n);
+        return buffer_.data() + used_;
     }
-    out += '"';
+    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+    void Finish() {
+        if (used_ > 0) sink_(std::string_view(buffer_.data(), used_));
+        used_ = 0;
+    }
+
+  private:
+    static constexpr std::size_t kChunk = 1u << 20;
+    void Spill(std::size_t n) {
+        Finish();
+        if (buffer_.size() < n) buffer_.resize(n);
+    }
+    const std::function<void(std::string_view)>& sink_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
+// The shortest text of v, the one std::to_chars gives (32 bytes at most). An amount of
+// whole cents, what the tables hold, is written from its digits: several times faster.
+char* WriteShortest(char* p, double v) {
+    // Below 1e13 a double of whole cents is nearer to its cents than to any shorter decimal.
+    if (!(std::fabs(v) < 1e13) || (v == 0 && std::signbit(v)))
+        return std::to_chars(p, p + 32, v).ptr;
+    // Any rounding serves: only cents that give v back are written from their digits.
+    const double scaled = v * 100.0;
+    const auto cents = static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (static_cast<double>(cents) / 100.0 != v) return std::to_chars(p, p + 32, v).ptr;
+    std::uint64_t whole =
+        cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    const auto fraction = static_cast<unsigned>(whole % 100);
+    whole /= 100;
+    char digits[16];
+    char* first = digits + sizeof digits;
+    do {
+        *--first = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+    if (fraction == 0 && count > 2) {
+        // 100000 is "1e+05": where the exponent form is shorter, to_chars writes it.
+        std::size_t zeros = 0;
+        while (first[count - 1 - zeros] == '0') ++zeros;
+        const std::size_t significant = count - zeros;
+        if (significant + (significant > 1 ? 1 : 0) + 4 < count)
+            return std::to_chars(p, p + 32, v).ptr;
+    }
+    if (cents < 0) *p++ = '-';
+    std::memcpy(p, first, count);
+    p += count;
+    if (fraction != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) *p++ = static_cast<char>('0' + fraction % 10);
+    }
+    return p;
 }
 
 void AppendJsonNumber(std::string& out, double v) {
     char b[40];
-    auto res = std::to_chars(b, b + sizeof b, v);
-    std::string_view t(b, static_cast<std::size_t>(res.ptr - b));
+    std::string_view t(b, static_cast<std::size_t>(WriteShortest(b, v) - b));
     out.append(t);
     // Keep the value a floating number for readers that look at the kind.
     if (t.find_first_of(".e") == std::string_view::npos) out += ".0";
@@ -175,9 +212,15 @@ class MsgPackOut {
 static PacketSource Gather(TClientDataSet::Impl& m, PacketRows which);
 
 std::string TClientDataSet::ToPacketText(PacketRows which) const {
-    PacketSource src = Gather(*impl_, which);
     std::string out;
-    out.reserve(64 + src.columns.size() * 48 + src.rows.size() * (src.columns.size() * 8 + 4));
+    AppendPacketText(out, which);
+    return out;
+}
+
+void TClientDataSet::AppendPacketText(std::string& out, PacketRows which) const {
+    PacketSource src = Gather(*impl_, which);
+    out.reserve(out.size() + 64 + src.columns.size() * 48 +
+                src.rows.size() * (src.columns.size() * 8 + 4));
     out += "{\"fields\":[";
     for (std::size_t i = 0; i < src.columns.size(); ++i) {
         const TField& f = *src.columns[i].field;
@@ -193,9 +236,14 @@ std::string TClientDataSet::ToPacketText(PacketRows which) const {
         out += "\"}";
     }
     out += "],\"rows\":[";
-    std::string scratch;
+    // The first rows tell how long the rest will be: a large packet grows only once.
+    constexpr std::size_t kSampleRows = 64;
+    const std::size_t rowsFrom = out.size();
     for (std::size_t r = 0; r < src.rows.size(); ++r) {
         const std::uint8_t* block = src.rows[r];
+        if (r == kSampleRows)
+            out.reserve(out.size() + (out.size() - rowsFrom) / kSampleRows *
+                                         (src.rows.size() - kSampleRows) * 9 / 8);
         out += r ? ",[" : "[";
         for (std::size_t c = 0; c < src.columns.size(); ++c) {
             const detail::FieldSlot& s = *src.columns[c].slot;
@@ -215,7 +263,101 @@ std::string TClientDataSet::ToPacketText(PacketRows which) const {
         out += ']';
     }
     out += "]}";
-    return out;
+}
+
+namespace {
+
+// One field of the records' JSON objects: its key text, and the text of the last date it
+// wrote (a return's dates repeat from record to record).
+struct ObjectColumn {
+    static constexpr std::size_t kRoom = 32;  // copied whole: a fixed-size copy is inlined
+    const detail::FieldSlot* slot;
+    bool text;
+    std::string key;  // "NAME": (after the first field, with the comma before)
+    char shortKey[kRoom];
+    bool dated = false;
+    TDateTime date = 0;
+    char dateText[kRoom];
+    std::size_t dateLength = 0;
+
+    char* WriteKey(char* p) const {
+        if (key.size() <= kRoom)
+            std::memcpy(p, shortKey, kRoom);
+        else
+            std::memcpy(p, key.data(), key.size());
+        return p + key.size();
+    }
+    // "YYYY-MM-DD" (a date-time at midnight reads as its date) or "YYYY-MM-DDTHH:MM:SS[.mmm]".
+    char* WriteDate(char* p, TDateTime v) {
+        if (!dated || v != date) {
+            const bool dateOnly = slot->type == FieldType::Date || SysUtils::TimePart(v) == 0;
+            char* end = dateText;
+            *end++ = '"';
+            end = WriteIsoDate(end, dateOnly ? FieldType::Date : FieldType::DateTime, v);
+            *end++ = '"';
+            dateLength = static_cast<std::size_t>(end - dateText);
+            date = v;
+            dated = true;
+        }
+        std::memcpy(p, dateText, kRoom);
+        return p + dateLength;
+    }
+};
+
+}  // namespace
+
+void TClientDataSet::WriteRecordsJson(const std::function<void(std::string_view)>& sink,
+                                      PacketRows which) const {
+    const PacketSource src = Gather(*impl_, which);
+    std::vector<ObjectColumn> columns;
+    for (std::size_t c = 0; c < src.columns.size(); ++c) {
+        const detail::FieldSlot& slot = *src.columns[c].slot;
+        ObjectColumn& col = columns.emplace_back(ObjectColumn{
+            &slot, slot.type == FieldType::String || slot.type == FieldType::FixedString});
+        if (c > 0) col.key = ",";
+        AppendJsonString(col.key, src.columns[c].field->FieldName());
+        col.key += ':';
+        std::memset(col.shortKey, 0, sizeof col.shortKey);
+        std::memcpy(col.shortKey, col.key.data(), std::min(col.key.size(), sizeof col.shortKey));
+    }
+    // Room for what one field writes besides its text: the key copy, a number or a date.
+    constexpr std::size_t kSlack = 2 * ObjectColumn::kRoom;
+    ChunkOut out(sink);
+    char* p = out.Room(1);
+    *p++ = '[';
+    out.Commit(p);
+    for (std::size_t r = 0; r < src.rows.size(); ++r) {
+        const std::uint8_t* block = src.rows[r];
+        p = out.Room(2);
+        if (r) *p++ = ',';
+        *p++ = '{';
+        out.Commit(p);
+        for (ObjectColumn& col : columns) {
+            const detail::FieldSlot& s = *col.slot;
+            const bool null = detail::CellIsNull(s, block);
+            const std::string_view value = col.text && !null ? detail::CellText(s, block) : "";
+            p = out.Room(col.key.size() + JsonStringRoom(value.size()) + kSlack);
+            p = col.WriteKey(p);
+            if (null) {
+                std::memcpy(p, "null", 4);
+                p += 4;
+            } else if (col.text) {
+                p = WriteJsonString(p, value);
+            } else if (s.type == FieldType::Float) {
+                p = WriteShortest(p, detail::CellNumber(s, block));
+            } else {
+                p = col.WriteDate(p, detail::CellNumber(s, block));
+            }
+            out.Commit(p);
+        }
+        p = out.Room(1);
+        *p++ = '}';
+        out.Commit(p);
+    }
+    p = out.Room(1);
+    *p++ = ']';
+    out.Commit(p);
+    out.Finish();
 }
 
 std::vector<std::uint8_t> TClientDataSet::ToMsgPack(PacketRows which) const {

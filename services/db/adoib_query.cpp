@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <functional>
 
 #include "services/db/lookup_database.h"
 #include "services/net/wire_dates.h"
@@ -136,10 +137,15 @@ TField& TADOIBQuery::AddField(std::string name, FieldType type, int size, std::s
     return dataset_.AddField(std::move(name), type, size, std::move(label));
 }
 
-TParam& TADOIBQuery::ParamByName(std::string_view name) {
+TParam* TADOIBQuery::FindParam(std::string_view name) {
     for (TParam& param : params_) {
-        if (SameName(param.Name(), name)) return param;
+        if (SameName(param.Name(), name)) return &param;
     }
+    return nullptr;
+}
+
+TParam& TADOIBQuery::ParamByName(std::string_view name) {
+    if (TParam* param = FindParam(name)) return *param;
     throw EDatabaseError(name_ + ": parameter " + std::string(name) + " not found");
 }
 
@@ -149,7 +155,53 @@ void TADOIBQuery::Close() {
 
 void TADOIBQuery::Open() {
     Close();
-    db::Connection& db = connection_ ? *connection_ : db::LookupDatabase();
+    if (connection_)
+        OpenOn(*connection_);
+    else
+        db::CurrentLookupSource()->Open(*this);
+}
+
+void TADOIBQuery::OpenWith(TClientDataSet& rows) {
+    Close();
+    const int fieldCount = dataset_.FieldCount();
+    std::vector<const TField*> columns(fieldCount, nullptr);
+    for (int i = 0; i < fieldCount; ++i) {
+        const TField& field = dataset_.Fields(i);
+        if (field.Calculated) continue;
+        columns[i] = rows.FindField(field.FieldName());
+        if (!columns[i])
+            throw EDatabaseError(name_ + ": a resposta não tem a coluna " + field.FieldName());
+    }
+    Fill([&] {
+        for (int rec = 1; rec <= rows.RecordCount(); ++rec) {
+            dataset_.Append();
+            rows.PeekRecord(rec, [&] {
+                for (int i = 0; i < fieldCount; ++i) {
+                    if (columns[i] && !columns[i]->IsNull())
+                        dataset_.Fields(i).SetValue(columns[i]->GetValue());
+                }
+            });
+            dataset_.Post();
+        }
+    });
+}
+
+void TADOIBQuery::Fill(const std::function<void()>& appendRows) {
+    dataset_.CreateDataSet();
+    dataset_.DisableControls();
+    try {
+        appendRows();
+    } catch (...) {
+        dataset_.EnableControls();
+        dataset_.Close();
+        throw;
+    }
+    dataset_.EnableControls();
+    dataset_.First();
+}
+
+void TADOIBQuery::OpenOn(db::Connection& db) {
+    Close();
     const auto text = sql_.find(db.GetDialect());
     if (text == sql_.end() || text->second.empty())
         throw EDatabaseError(name_ + ": no SQL text for this database");
@@ -173,11 +225,9 @@ void TADOIBQuery::Open() {
         }
     }
 
-    dataset_.CreateDataSet();
-    std::vector<TField*> fields(fieldCount, nullptr);
-    for (int i = 0; i < fieldCount; ++i) fields[i] = &dataset_.Fields(i);
-    dataset_.DisableControls();
-    try {
+    Fill([&] {
+        std::vector<TField*> fields(fieldCount, nullptr);
+        for (int i = 0; i < fieldCount; ++i) fields[i] = &dataset_.Fields(i);
         for (bool row = hasRow; row; row = statement->Step()) {
             dataset_.Append();
             for (int i = 0; i < fieldCount; ++i) {
@@ -208,13 +258,7 @@ void TADOIBQuery::Open() {
             }
             dataset_.Post();
         }
-    } catch (...) {
-        dataset_.EnableControls();
-        dataset_.Close();
-        throw;
-    }
-    dataset_.EnableControls();
-    dataset_.First();
+    });
 }
 
 }  // namespace svc

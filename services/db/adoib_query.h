@@ -3,10 +3,12 @@
 // in the code) and always binds them, and delivers its rows in a TClientDataSet whose
 // fields the form defines (name, type, size, label) before opening.
 //
-// By default it reads through the process-wide lookup connection (read-only; see
-// lookup_database.h).
+// By default it reads through the process's lookup source (lookup_database.h): the
+// lookup database read-only, or the application server, which knows the query by the
+// name of its lookup definition (lookup_queries.h) and runs its own SQL for it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,6 +53,11 @@ class TADOIBQuery {
 
     const std::string& Name() const { return name_; }
 
+    // The name of the lookup definition that gave this query its SQL and fields; the
+    // application server answers a query only by this name.
+    void SetLookup(std::string lookup) { lookup_ = std::move(lookup); }
+    const std::string& Lookup() const { return lookup_; }
+
     // The text for one dialect, or the same text for both.
     void SetSQL(db::Dialect dialect, std::string sql);
     void SetSQL(std::string sql);
@@ -60,6 +67,8 @@ class TADOIBQuery {
 
     // EDatabaseError when no SQL text has the parameter.
     TParam& ParamByName(std::string_view name);
+    TParam* FindParam(std::string_view name);  // nullptr when no SQL text has it
+    const std::vector<TParam>& Params() const { return params_; }
 
     // The connection to read through; nullptr (the default) is the lookup connection.
     void SetConnection(db::Connection* connection) { connection_ = connection; }
@@ -67,6 +76,13 @@ class TADOIBQuery {
     // Runs the query and loads every row; the dataset ends on its first row. A column
     // that a field names but the result lacks is an EDatabaseError.
     void Open();
+    // Open on this connection with the text of its dialect, whatever the query's own
+    // connection (what the lookup database's source does).
+    void OpenOn(db::Connection& db);
+    // Open with rows that came from elsewhere (the server's answer): each field takes the
+    // column of its name; a column no field names is left out, a field without its
+    // column is an EDatabaseError.
+    void OpenWith(TClientDataSet& rows);
     void Close();
     bool Active() const { return dataset_.Active(); }
     bool IsEmpty() const { return dataset_.IsEmpty(); }
@@ -77,12 +93,15 @@ class TADOIBQuery {
 
   private:
     std::string name_;
+    std::string lookup_;
     std::map<db::Dialect, std::string> sql_;
     std::vector<TParam> params_;
     db::Connection* connection_ = nullptr;
     TClientDataSet dataset_;
 
     void RefreshParams();
+    // Creates the dataset and lets appendRows add the rows; a failure leaves it closed.
+    void Fill(const std::function<void()>& appendRows);
 };
 
 }  // namespace svc

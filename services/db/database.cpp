@@ -95,8 +95,8 @@ Dialect DialectOfUrl(const std::string& url) {
     if (StartsWith(url, "sqlite:")) return Dialect::SQLite;
     if (StartsWith(url, "postgresql://") || StartsWith(url, "postgres://"))
         return Dialect::PostgreSQL;
-    throw DbError("unknown database URL \"" + RedactUrl(url) +
-                  "\": expected sqlite:PATH or postgresql://...");
+    throw DbError("endereço de banco de dados desconhecido \"" + RedactUrl(url) +
+                  "\": use sqlite:CAMINHO ou postgresql://...");
 }
 
 std::string RedactUrl(const std::string& url) {
@@ -115,7 +115,7 @@ std::unique_ptr<Connection> Open(const std::string& url, const OpenOptions& opti
     if (DialectOfUrl(url) == Dialect::PostgreSQL) return OpenPostgreSQL(url, options);
     std::string path = url.substr(std::string_view("sqlite:").size());
     if (StartsWith(path, "//")) path.erase(0, 2);
-    if (path.empty()) throw DbError("the SQLite URL names no file");
+    if (path.empty()) throw DbError("o endereço SQLite não nomeia um arquivo");
     return OpenSQLite(path, options);
 }
 

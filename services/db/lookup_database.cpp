@@ -1,36 +1,66 @@
 #include "services/db/lookup_database.h"
 
-#include <memory>
 #include <mutex>
+
+#include "services/db/adoib_query.h"
 
 namespace svc::db {
 namespace {
+
+class DatabaseSource : public LookupSource {
+  public:
+    explicit DatabaseSource(std::unique_ptr<Connection> connection)
+        : connection(std::move(connection)) {}
+    void Open(TADOIBQuery& query) override { query.OpenOn(*connection); }
+    std::unique_ptr<Connection> connection;
+};
+
 std::mutex lookupMutex;
-std::unique_ptr<Connection> lookup;
+std::shared_ptr<LookupSource> source;
+DatabaseSource* database = nullptr;  // source, when it is the lookup database
+
+void Replace(std::shared_ptr<LookupSource> next, DatabaseSource* nextDatabase) {
+    std::lock_guard lock(lookupMutex);
+    source = std::move(next);
+    database = nextDatabase;
+}
+
 }  // namespace
 
 void OpenLookupDatabase(const std::string& url) {
     OpenOptions options;
     options.readOnly = true;
-    auto connection = Open(url, options);
-    std::lock_guard lock(lookupMutex);
-    lookup = std::move(connection);
+    auto opened = std::make_shared<DatabaseSource>(Open(url, options));
+    DatabaseSource* raw = opened.get();
+    Replace(std::move(opened), raw);
+}
+
+void UseLookupSource(std::shared_ptr<LookupSource> next) {
+    Replace(std::move(next), nullptr);
 }
 
 void CloseLookupDatabase() {
-    std::lock_guard lock(lookupMutex);
-    lookup.reset();
+    Replace(nullptr, nullptr);
 }
 
 bool HasLookupDatabase() {
     std::lock_guard lock(lookupMutex);
-    return lookup != nullptr;
+    return database != nullptr;
 }
 
 Connection& LookupDatabase() {
     std::lock_guard lock(lookupMutex);
-    if (!lookup) throw DbError("no lookup database is open");
-    return *lookup;
+    if (!database) throw DbError("nenhum banco de dados de consultas está aberto");
+    return *database->connection;
+}
+
+std::shared_ptr<LookupSource> CurrentLookupSource() {
+    std::lock_guard lock(lookupMutex);
+    if (!source)
+        throw DbError(
+            "as consultas não têm de onde ler: nem banco de dados de consultas nem servidor "
+            "de aplicação");
+    return source;
 }
 
 }  // namespace svc::db

@@ -194,7 +194,7 @@ class PgConnection : public Connection {
         if (PQstatus(conn_) != CONNECTION_OK) {
             std::string error = ErrorOf(conn_);
             PQfinish(conn_);
-            throw DbError("cannot connect to " + RedactUrl(url) + ": " + error);
+            throw DbError("não foi possível conectar a " + RedactUrl(url) + ": " + error);
         }
         PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
         std::string setup =

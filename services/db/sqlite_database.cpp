@@ -149,7 +149,7 @@ class SQLiteConnection : public Connection {
             if (!folder.empty() && !std::filesystem::exists(folder, ec) && !ec)
                 throw DbError("Não foi possível abrir o banco de dados SQLite " + path +
                               ": a pasta " + folder.string() + " não existe.");
-            throw DbError("cannot open the SQLite database " + path + ": " + error);
+            throw DbError("Não foi possível abrir o banco de dados SQLite " + path + ": " + error);
         }
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_handler(db_, &SQLiteConnection::OnBusy, this);

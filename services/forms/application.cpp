@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "services/forms/mens_erro.h"
+#include "services/net/net_connection.h"
 
 namespace svc {
 
@@ -96,6 +97,10 @@ void TApplication::Free(TForm* form) {
     entry.form.reset();
 }
 
+void TApplication::FreeAtUnload(TForm* form) {
+    if (form && (!ViewsAlive || ViewsAlive())) Free(form);
+}
+
 void TApplication::Lock(TForm& form) {
     ++form.locks_;
 }
@@ -122,16 +127,36 @@ std::string TApplication::MessageOf(std::exception_ptr error) {
     }
 }
 
+bool TApplication::LogInAgain() {
+    if (!OnLogInAgain || logging_in_) return false;
+    logging_in_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{logging_in_};
+    if (!OnLogInAgain()) return false;
+    for (TForm* form : Forms())
+        if (Owns(form)) form->Dispatch([form] { form->LoginRenewed(); });
+    return true;
+}
+
 void TApplication::HandleException(TForm* form, std::exception_ptr error) {
+    bool sessionLost = false;
     try {
         std::rethrow_exception(error);
     } catch (const EAbortOperation&) {
         return;  // already shown by MensErro
+    } catch (const EServerError& e) {
+        sessionLost = e.Code == RpcError::NoSession;
     } catch (...) {
     }
     std::string text = MessageOf(error);
     if (form && form->HasView()) {
-        form->View().ShowException(text);
+        if (sessionLost && OnLogInAgain && !logging_in_) {
+            if (form->View().OfferLogInAgain(text)) LogInAgain();
+        } else {
+            form->View().ShowException(text);
+        }
     } else if (OnException) {
         OnException(text);
     }

@@ -44,6 +44,12 @@ class TApplication {
     void Free(TForm* form);
     // Runs the pending releases whose forms are idle.
     void ProcessReleases();
+    // Frees a form still alive when its module is unloaded, while its view can still go;
+    // otherwise (the end of the process) it goes with the process.
+    void FreeAtUnload(TForm* form);
+    // Whether the views can still be destroyed: the Qt side answers false once its
+    // application object is gone. Unset, they always can.
+    std::function<bool()> ViewsAlive;
 
     // Where views come from; without a factory forms have none (headless).
     void SetViewFactory(TViewFactory factory) { view_factory_ = std::move(factory); }
@@ -63,6 +69,13 @@ class TApplication {
     void HandleException(TForm* form, std::exception_ptr error);
     static std::string MessageOf(std::exception_ptr error);
     std::function<void(const std::string&)> OnException;
+
+    // Logging in again while the forms stay open: OnLogInAgain is the program's login
+    // (the host's dialog), true when it put a new session into the login globals. Set, a
+    // failure for a lost session offers it; LogInAgain runs it and gives the new session
+    // to every form (LoginRenewed). Nothing is repeated for the operator.
+    std::function<bool()> OnLogInAgain;
+    bool LogInAgain();
 
     // Folder of the help pages when a form names none.
     std::string HelpFolder;
@@ -84,6 +97,7 @@ class TApplication {
     TViewFactory view_factory_;
     std::function<void(std::function<void()>)> poster_;
     bool posted_ = false;
+    bool logging_in_ = false;
     TCursor cursor_ = TCursor::Default;
 };
 

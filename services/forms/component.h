@@ -29,7 +29,8 @@ class TComponent {
 
     const std::string& Name() const { return name_; }
     TForm& Owner() const { return *owner_; }
-    // The platform class name ("TEdit", "TDBGrid"): what a generic view builds for it.
+    // The platform class name ("TEdit", "TDBGrid"): the kind the Qt side draws and binds it
+    // as (services/qt/control_kind.h).
     virtual const char* ClassName() const = 0;
     int Tag = 0;
 

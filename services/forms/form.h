@@ -102,6 +102,9 @@ class TForm : public TWinControl {
     virtual void FormDestroy() {}
     virtual void FormKeyDown(TKey& key, TShiftState shift) {}
     virtual void FormKeyPress(char32_t& key) {}
+    // The login globals hold a new session (the operator logged in again): a form that
+    // keeps a connection to the server takes it. What the form shows stays.
+    virtual void LoginRenewed() {}
 
     // Runs FormCreate under the dispatcher (the application does it on creation).
     void DoCreate();

@@ -78,6 +78,13 @@ class TFormView {
     virtual bool PesquisaLista(TClientDataSet& table, const std::string& keyField,
                                const std::string& title, std::vector<std::string>& keys) = 0;
     virtual void ShowHelp(const std::string& title, const std::string& path) = 0;
+    // The server no longer knows the session: shows the failure and offers to log in
+    // again; true when the operator took the offer. A view without the offer only shows
+    // the failure.
+    virtual bool OfferLogInAgain(const std::string& text) {
+        ShowException(text);
+        return false;
+    }
 
     // Busy animation, repainting, pending events.
     virtual void BeginBusy(const std::string& text) = 0;

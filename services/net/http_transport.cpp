@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <charconv>
 
 namespace svc {
@@ -80,30 +81,32 @@ std::string THttpTransport::Where() const {
     return impl_->endpoint.Host + ":" + std::to_string(impl_->endpoint.Port);
 }
 
-nlohmann::json THttpTransport::Send(const TRpcRequest& request, const std::string& token) {
-    // Written straight from the arguments: a packet is never copied into a request object.
-    std::string body = R"({"jsonrpc":"2.0","id":)" + std::to_string(request.Id) + R"(,"method":)" +
-                       nlohmann::json(request.Method).dump() + R"(,"params":[)";
-    for (size_t i = 0; i < request.Args.size(); ++i) {
-        if (i) body += ',';
-        request.Args[i].AppendWire(body);
-    }
-    body += "]}";
-
+std::string THttpTransport::Send(const TRpcRequest& request, const std::string& token) {
+    std::string body = request.ToText();
     httplib::Headers headers;
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-    auto res = impl_->client->Post(std::string(kRpcPath), headers, body, "application/json");
+    // Handed over piece by piece: the library would otherwise hold a copy of a large body.
+    auto res = impl_->client->Post(
+        std::string(kRpcPath), headers, body.size(),
+        [&body](size_t offset, size_t length, httplib::DataSink& sink) {
+            return sink.write(body.data() + offset, std::min(length, body.size() - offset));
+        },
+        "application/json");
     if (!res) {
         std::string why = httplib::to_string(res.error());
         if (res.error() == httplib::Error::SSLServerVerification)
             why = "certificado do servidor não confere";
         throw Unreachable(Where(), why);
     }
-    // The server words even its HTTP-level refusals (a request too large) as JSON-RPC errors.
-    nlohmann::json answer = nlohmann::json::parse(res->body, nullptr, false);
-    if (answer.is_discarded() || !answer.is_object())
+    body.clear();
+    body.shrink_to_fit();
+    // The server words even its HTTP-level refusals (a request too large) as JSON-RPC errors;
+    // anything else (a proxy's page) is no answer. The object itself is read by the caller.
+    const std::size_t first = res->body.find_first_not_of(" \t\r\n");
+    const std::size_t last = res->body.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos || res->body[first] != '{' || res->body[last] != '}')
         throw Unreachable(Where(), "resposta inválida (HTTP " + std::to_string(res->status) + ")");
-    return answer;
+    return std::move(res->body);
 }
 
 }  // namespace svc

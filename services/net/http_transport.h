@@ -23,7 +23,7 @@ class THttpTransport : public TRpcTransport {
     THttpTransport(const THttpEndpoint& endpoint, const std::string& caFile, int connectTimeout,
                    int readTimeout);
     ~THttpTransport() override;
-    nlohmann::json Send(const TRpcRequest& request, const std::string& token) override;
+    std::string Send(const TRpcRequest& request, const std::string& token) override;
     std::string Where() const;
 
   private:

@@ -55,13 +55,21 @@ Morvala::LoginContext ToMorvala(const TLoginContext& login, const std::string& c
     m.operatorName = login.OperatorName;
     m.companies = login.Companies;
     m.sessionToken = login.Token;
-    for (const TBranch& b : login.Branches) m.branches.push_back({b.Code, b.ProcessingDate});
-
     m.company = company.empty() && !login.Companies.empty() ? login.Companies.front() : company;
     if (std::find(login.Companies.begin(), login.Companies.end(), m.company) ==
         login.Companies.end())
         throw std::invalid_argument("operator " + login.OperatorCode +
                                     " may not work for company \"" + m.company + "\"");
+    // A branch code names one processing date: the chosen company's branches come first,
+    // so they win should another company use the same code.
+    for (bool chosen : {true, false}) {
+        for (const TBranch& b : login.Branches) {
+            if ((b.Company == m.company) != chosen) continue;
+            const bool known = std::any_of(m.branches.begin(), m.branches.end(),
+                                           [&](const auto& have) { return have.code == b.Code; });
+            if (!known) m.branches.push_back({b.Code, b.ProcessingDate});
+        }
+    }
     for (const TBranch& b : login.Branches) {
         if (b.Company != m.company) continue;
         if (branch.empty() || b.Code == branch) {

@@ -32,7 +32,9 @@ struct TLoginContext {
 
 // The login globals for this login. The company defaults to the operator's first one and
 // the branch to the first branch of that company; throws std::invalid_argument for a
-// company the operator may not work for or a branch that is not the company's.
+// company the operator may not work for or a branch that is not the company's. Each
+// branch code is listed once, with the chosen company's processing date where another
+// company has a branch of the same code.
 Morvala::LoginContext ToMorvala(const TLoginContext& login, const std::string& company = {},
                                 const std::string& branch = {});
 

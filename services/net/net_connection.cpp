@@ -1,6 +1,7 @@
 #include "services/net/net_connection.h"
 
 #include "services/net/http_transport.h"
+#include "services/net/json_spans.h"
 #include "services/settings/process_settings.h"
 
 namespace svc {
@@ -17,37 +18,62 @@ EServerError BadAnswer(const std::string& why) {
                         "Resposta inválida do servidor de aplicação: " + why + ".");
 }
 
-// Splits a JSON-RPC response into the method's value or its failure.
-TServerAnswer ReadResponse(nlohmann::json response, const std::vector<TRpcArg>& args,
-                           std::string_view method) {
+// A member of a response object by key (the last one when repeated); empty when absent.
+std::string_view Member(const std::vector<JsonMember>& members, std::string_view key) {
+    std::string_view value;
+    for (const JsonMember& m : members)
+        if (m.key == key) value = m.value;
+    return value;
+}
+
+TServerAnswer Failure(std::string_view error) {
+    int code = RpcError::InternalError;
+    std::string message = "Falha no servidor de aplicação.";
+    const nlohmann::json err = nlohmann::json::parse(error, nullptr, false);
+    if (err.is_object()) {
+        if (auto c = err.find("code"); c != err.end() && c->is_number_integer())
+            code = c->get<int>();
+        if (auto m = err.find("message"); m != err.end() && m->is_string())
+            message = m->get<std::string>();
+    }
     TServerAnswer answer;
-    if (auto err = response.find("error"); err != response.end()) {
-        int code = RpcError::InternalError;
-        std::string message = "Falha no servidor de aplicação.";
-        if (err->is_object()) {
-            if (auto c = err->find("code"); c != err->end() && c->is_number_integer())
-                code = c->get<int>();
-            if (auto m = err->find("message"); m != err->end() && m->is_string())
-                message = m->get<std::string>();
+    answer.Error = EServerError(code, message);
+    return answer;
+}
+
+// Splits a JSON-RPC response text into the method's value or its failure. Only the small
+// parts become documents; the value stays text when the call asks for it.
+TServerAnswer ReadResponse(std::string response, const std::vector<TRpcArg>& args,
+                           std::string_view method, TAnswerForm form) {
+    TServerAnswer answer;
+    std::string_view value, byrefText;
+    try {
+        const std::vector<JsonMember> members = JsonObjectMembers(response);
+        if (std::string_view error = Member(members, "error"); !error.empty())
+            return Failure(error);
+        const std::string_view result = Member(members, "result");
+        if (!result.empty() && result.front() == '{') {
+            const std::vector<JsonMember> parts = JsonObjectMembers(result);
+            value = Member(parts, "value");
+            byrefText = Member(parts, "byref");
         }
-        answer.Error = EServerError(code, message);
+    } catch (const EJsonSpan& e) {
+        answer.Error = BadAnswer(e.what());
         return answer;
     }
-    auto result = response.find("result");
-    if (result == response.end() || !result->is_object() || !result->contains("value")) {
+    if (value.empty()) {
         answer.Error = BadAnswer("sem resultado em " + std::string(method));
         return answer;
     }
     // Every by-reference argument must come back before any of them is written.
-    const nlohmann::json* byref = nullptr;
-    if (auto b = result->find("byref"); b != result->end() && b->is_object()) byref = &*b;
+    const nlohmann::json byref = nlohmann::json::parse(byrefText, nullptr, false);
     std::vector<std::pair<std::string*, std::string>> updates;
     for (size_t i = 0; i < args.size(); ++i) {
         if (!args[i].RefTarget()) continue;
         const nlohmann::json* v = nullptr;
-        if (byref) {
-            auto it = byref->find(std::to_string(i));
-            if (it != byref->end() && it->is_string()) v = &*it;
+        if (byref.is_object()) {
+            auto it = byref.find(std::to_string(i));
+            if (it != byref.end() && it->is_string()) v = &*it;
         }
         if (!v) {
             answer.Error = BadAnswer("argumento " + std::to_string(i) + " de " +
@@ -56,8 +82,22 @@ TServerAnswer ReadResponse(nlohmann::json response, const std::vector<TRpcArg>& 
         }
         updates.emplace_back(args[i].RefTarget(), v->get<std::string>());
     }
-    for (auto& [target, value] : updates) *target = std::move(value);
-    answer.Value = std::move((*result)["value"]);
+    if (form == TAnswerForm::Text) {
+        // Cut down to the value where it lies: a large answer is never copied.
+        const std::size_t at = static_cast<std::size_t>(value.data() - response.data());
+        const std::size_t size = value.size();
+        response.erase(at + size);
+        response.erase(0, at);
+        answer.ValueText = std::move(response);
+    } else {
+        answer.Value = nlohmann::json::parse(value, nullptr, false);
+        if (answer.Value.is_discarded()) {
+            answer.Value = nullptr;
+            answer.Error = BadAnswer("valor ilegível em " + std::string(method));
+            return answer;
+        }
+    }
+    for (auto& [target, text] : updates) *target = std::move(text);
     return answer;
 }
 
@@ -94,8 +134,9 @@ void TNetConnection::Connect() {
                                                          ConnectTimeoutSeconds, ReadTimeoutSeconds);
         }
         std::vector<TRpcArg> args = {TRpcArg::Text(ServerName)};
-        TServerAnswer answer = ReadResponse(
-            transport->Send({next_id_++, kConnectMethod, args}, token_), {}, kConnectMethod);
+        TServerAnswer answer =
+            ReadResponse(transport->Send({next_id_++, kConnectMethod, args}, token_), {},
+                         kConnectMethod, TAnswerForm::Document);
         if (answer.Failed()) throw *answer.Error;
         impl_->active = std::move(transport);
         connected_ = true;
@@ -109,7 +150,8 @@ void TNetConnection::Disconnect() {
     connected_ = false;
 }
 
-TServerAnswer TNetConnection::Call(std::string_view method, const std::vector<TRpcArg>& args) {
+TServerAnswer TNetConnection::Call(std::string_view method, const std::vector<TRpcArg>& args,
+                                   TAnswerForm form) {
     TServerAnswer answer;
     try {
         if (!connected_) {
@@ -123,7 +165,8 @@ TServerAnswer TNetConnection::Call(std::string_view method, const std::vector<TR
             }
             SilentConnectFailure = silent;
         }
-        return ReadResponse(impl_->active->Send({next_id_++, method, args}, token_), args, method);
+        return ReadResponse(impl_->active->Send({next_id_++, method, args}, token_), args, method,
+                            form);
     } catch (const EServerError& e) {
         // A connection that failed mid-way is reopened by the next call.
         if (e.Code == RpcError::TransportFailure) Disconnect();

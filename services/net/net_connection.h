@@ -55,16 +55,16 @@ class TRpcArg {
     static TRpcArg NoDate();
     static TRpcArg Float(double value);
     static TRpcArg Packet(nlohmann::json packet);
-    // Carried as the table's packet text: a large table never becomes a JSON document.
+    // Written as the table's packet text straight into the request when the call is made:
+    // a large table never becomes a JSON document, nor a second text. The table must
+    // outlive the call.
     static TRpcArg Packet(const TClientDataSet& table);
     // Sent with its current value; a successful answer writes the server's value back.
     // The variable must outlive the call.
     static TRpcArg TextRef(std::string& variable);
 
     Kind ArgKind() const { return kind_; }
-    // The argument as it goes on the wire.
-    nlohmann::json ToWire() const;
-    // Appends its JSON text (invalid UTF-8 replaced, not refused).
+    // Appends its JSON text as it goes on the wire (invalid UTF-8 replaced, not refused).
     void AppendWire(std::string& out) const;
     std::string* RefTarget() const { return ref_; }
 
@@ -72,18 +72,23 @@ class TRpcArg {
     TRpcArg(Kind kind, nlohmann::json wire, std::string* ref = nullptr);
     Kind kind_;
     // Shared, so that copying an argument (as an initializer list does) never copies a
-    // large packet. A packet made from a table is held as its text instead (wire_ null).
+    // large packet. A packet made from a table holds the table instead (wire_ null).
     std::shared_ptr<const nlohmann::json> wire_;
-    std::shared_ptr<const std::string> text_;
+    const TClientDataSet* table_ = nullptr;
     std::string* ref_;
 };
 
 // What a call brought back: the method's value, or the failure.
 struct TServerAnswer {
     nlohmann::json Value;  // null when the method answers nothing
+    // The value's JSON text instead, when the call asked for it (Value stays null): an
+    // answer of packets loads into its tables from here without a document.
+    std::string ValueText;
     std::optional<EServerError> Error;
     bool Failed() const { return Error.has_value(); }
 };
+// How a call wants its answer's value.
+enum class TAnswerForm { Document, Text };
 
 // How requests travel. HTTP unless a transport is set; the server side offers an
 // in-process one for local use (a command line working on a local database).
@@ -91,16 +96,16 @@ struct TRpcRequest {
     long long Id;
     std::string_view Method;
     const std::vector<TRpcArg>& Args;
-    // The request as one JSON object.
-    nlohmann::json ToJson() const;
+    // The request's JSON text, written straight from the arguments.
+    std::string ToText() const;
 };
 
 class TRpcTransport {
   public:
     virtual ~TRpcTransport() = default;
-    // Sends one JSON-RPC request and gives the response object. Throws EServerError
+    // Sends one JSON-RPC request and gives the response's JSON text. Throws EServerError
     // (RpcError::TransportFailure) when no answer came back.
-    virtual nlohmann::json Send(const TRpcRequest& request, const std::string& token) = 0;
+    virtual std::string Send(const TRpcRequest& request, const std::string& token) = 0;
 };
 
 struct THttpEndpoint;
@@ -147,7 +152,8 @@ class TNetConnection {
     TLoginContext Login(const std::string& operatorCode, const std::string& password);
 
     // Calls a method of the server object. Connects first when not connected.
-    TServerAnswer Call(std::string_view method, const std::vector<TRpcArg>& args = {});
+    TServerAnswer Call(std::string_view method, const std::vector<TRpcArg>& args = {},
+                       TAnswerForm form = TAnswerForm::Document);
 
     // Replaces HTTP with another transport (nullptr: back to HTTP). Disconnects.
     void SetTransport(std::shared_ptr<TRpcTransport> transport);

@@ -35,8 +35,7 @@ TRpcArg TRpcArg::Packet(nlohmann::json packet) {
 TRpcArg TRpcArg::Packet(const TClientDataSet& table) {
     TRpcArg arg(Kind::Packet, nullptr);
     arg.wire_.reset();
-    // Text fields hold UTF-8 only, so the text needs no replacement on the way out.
-    arg.text_ = std::make_shared<const std::string>(table.ToPacketText());
+    arg.table_ = &table;
     return arg;
 }
 
@@ -44,32 +43,27 @@ TRpcArg TRpcArg::TextRef(std::string& variable) {
     return TRpcArg(Kind::TextRef, variable, &variable);
 }
 
-nlohmann::json TRpcArg::ToWire() const {
-    // A by-reference text goes with the value it has when the call is made.
-    if (ref_) return *ref_;
-    if (text_) return nlohmann::json::parse(*text_);
-    return *wire_;
-}
-
 void TRpcArg::AppendWire(std::string& out) const {
     constexpr auto replace = nlohmann::json::error_handler_t::replace;
-    if (text_) {
-        out += *text_;
+    // Text fields hold UTF-8 only, so a table's text needs no replacement on the way out.
+    if (table_) {
+        table_->AppendPacketText(out);
         return;
     }
+    // A by-reference text goes with the value it has when the call is made.
     out += ref_ ? nlohmann::json(*ref_).dump(-1, ' ', false, replace)
                 : wire_->dump(-1, ' ', false, replace);
 }
 
-nlohmann::json TRpcRequest::ToJson() const {
-    nlohmann::json params = nlohmann::json::array();
-    for (const TRpcArg& a : Args) params.push_back(a.ToWire());
-    nlohmann::json request = nlohmann::json::object();
-    request["jsonrpc"] = "2.0";
-    request["id"] = Id;
-    request["method"] = Method;
-    request["params"] = std::move(params);
-    return request;
+std::string TRpcRequest::ToText() const {
+    std::string body = R"({"jsonrpc":"2.0","id":)" + std::to_string(Id) + R"(,"method":)" +
+                       nlohmann::json(Method).dump() + R"(,"params":[)";
+    for (size_t i = 0; i < Args.size(); ++i) {
+        if (i) body += ',';
+        Args[i].AppendWire(body);
+    }
+    body += "]}";
+    return body;
 }
 
 namespace Consiste {

@@ -12,6 +12,8 @@ inline constexpr std::string_view kRpcPath = "/rpc";
 // (params [server object name]; answers {"object": name}). Neither needs a session.
 inline constexpr std::string_view kLoginMethod = "Login";
 inline constexpr std::string_view kConnectMethod = "rpc.connect";
+// Ends the caller's session on every server (no params; answers null).
+inline constexpr std::string_view kLogoutMethod = "Logout";
 
 namespace RpcError {
 // JSON-RPC 2.0's own codes.

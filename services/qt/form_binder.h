@@ -2,7 +2,8 @@
 // objectName is its control's name; a menu item's is its action's or sub-menu's). Both
 // ways: a control's state goes to its widget whenever it changes, and the operator's
 // focus moves, clicks, keys, typing, choices, page and row changes go to the form's
-// dispatcher. Controls without a widget are left alone.
+// dispatcher. What each control type does lives in its kind (control_kind.h). Controls
+// without a widget are left alone.
 #pragma once
 
 #include <QObject>
@@ -28,10 +29,15 @@ class TFormBinder : public QObject {
     TFormBinder(TForm& form, QWidget* root, QObject* parent = nullptr);
     ~TFormBinder() override;
 
+    TForm& Form() const { return form_; }
     QWidget* WidgetOf(const TComponent& component) const;
     QAction* ActionOf(const TMenuItem& item) const;
     TDataSetModel* ModelOf(const TDBGrid& grid) const;
     std::vector<TDataSetModel*> ModelsUnder(QWidget* widget) const;
+    // The grid's model (nullptr: none any more); the view owns it.
+    void SetModel(const TDBGrid& grid, TDataSetModel* model);
+    // The edit is applied again whenever the table changes (nullptr: no table).
+    void Follow(TComponent& edit, TClientDataSet* table);
 
     // Control state -> widget.
     void Apply(TComponent& component);
@@ -40,17 +46,25 @@ class TFormBinder : public QObject {
     // Keys that reach the window itself (no control had them) go to the form too.
     void WatchWindow(QWidget* window);
 
+    // While one lives, the binder itself is changing its widgets: the signals they send are
+    // not the operator's.
+    class Quiet {
+      public:
+        explicit Quiet(TFormBinder& binder) : counter_(binder.applying_) { ++counter_; }
+        ~Quiet() { --counter_; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+      private:
+        int& counter_;
+    };
+    bool Applying() const { return applying_ > 0; }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Bind(TComponent& component);
-    void BindGrid(TDBGrid& grid, QWidget* widget);
-    void BindDataEdit(TComponent& component);
-    void ApplyControl(TControl& control, QWidget* widget);
-    void ApplyPages(TPageControl& pages);
-    void ApplyMenu(TMenuItem& item, QAction* action);
-    void ApplyGrid(TDBGrid& grid);
     bool HandleKey(QObject* watched, QKeyEvent* event);
 
     TForm& form_;

@@ -18,19 +18,15 @@
 #include "services/forms/list_text.h"
 #include "services/qt/dataset_model.h"
 #include "services/qt/qt_convert.h"
+#include "services/qt/view_parts.h"
 
 namespace svc::ui {
 
 namespace {
 
 QTableView* NewTable(QWidget* parent, const char* name) {
-    auto* view = new QTableView(parent);
+    QTableView* view = parts::RowTable(parent);
     view->setObjectName(name);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->setVisible(false);
-    view->horizontalHeader()->setStretchLastSection(true);
     return view;
 }
 

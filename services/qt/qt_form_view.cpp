@@ -235,6 +235,18 @@ void TQtFormView::ShowException(const std::string& text) {
     box.exec();
 }
 
+bool TQtFormView::OfferLogInAgain(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, "Confirmação", Q(text), QMessageBox::NoButton,
+                    DialogParent());
+    box.setObjectName("msgSessao");
+    QPushButton* login = box.addButton("Entrar novamente", QMessageBox::AcceptRole);
+    login->setObjectName("btnEntrarNovamente");
+    box.addButton(QMessageBox::Cancel)->setText("Cancelar");
+    box.setDefaultButton(login);
+    box.exec();
+    return box.clickedButton() == login;
+}
+
 TModalResult TQtFormView::MessageDlg(const std::string& text, TMsgDlgType type,
                                      TMsgDlgButtons buttons, int) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -55,6 +55,7 @@ class TQtFormView : public QObject, public TFormView {
     bool PesquisaLista(TClientDataSet& table, const std::string& keyField, const std::string& title,
                        std::vector<std::string>& keys) override;
     void ShowHelp(const std::string& title, const std::string& path) override;
+    bool OfferLogInAgain(const std::string& text) override;
 
     void BeginBusy(const std::string& text) override;
     void EndBusy() override;

@@ -46,6 +46,7 @@ void InstallQtViews() {
     TApplication& app = Application();
     if (!g_context) g_context = new QObject;
     app.SetViewFactory(MakeQtView);
+    app.ViewsAlive = [] { return QCoreApplication::instance() != nullptr; };
     app.SetPoster([](std::function<void()> job) {
         QMetaObject::invokeMethod(g_context, std::move(job), Qt::QueuedConnection);
     });
@@ -64,6 +65,7 @@ void UninstallQtViews() {
     TApplication& app = Application();
     app.ProcessReleases();
     app.SetViewFactory(nullptr);
+    app.ViewsAlive = nullptr;
     app.SetPoster(nullptr);
     app.OnCursorChanged = nullptr;
     if (g_wait_cursor && QCoreApplication::instance()) QGuiApplication::restoreOverrideCursor();

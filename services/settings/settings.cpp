@@ -11,19 +11,24 @@ namespace svc {
 namespace {
 
 const std::vector<TSettingKey> kKeys = {
-    {"server.url", "application server: host name, address or http(s):// URL", "127.0.0.1"},
-    {"server.port", "application server port", "8200"},
+    {"server.url", "servidor de aplicação: nome, endereço ou URL http(s)://", "127.0.0.1"},
+    {"server.port", "porta do servidor de aplicação", "8200"},
     {"database.url",
-     "database: sqlite:PATH or postgresql://... (default: sqlite in the user's data folder)", ""},
-    {"tls.cert", "TLS certificate file (PEM) the server presents", ""},
-    {"tls.key", "private key file (PEM) of the TLS certificate", ""},
-    {"tls.ca", "CA file (PEM) a client trusts for the server's certificate", ""},
-    {"log.level", "log level: debug, info, warn, error or off", "info"},
-    {"module.path", "folder or file of the Retorno module library", ""},
-    {"session.idle_minutes", "minutes a session may stay unused before it ends", "30"},
-    {"rpc.max_request_bytes", "largest request body a session may send, in bytes", "536870912"},
+     "banco de dados: sqlite:CAMINHO ou postgresql://... (padrão: sqlite na pasta de dados do "
+     "usuário)",
+     ""},
+    {"tls.cert", "arquivo do certificado TLS (PEM) que o servidor apresenta", ""},
+    {"tls.key", "arquivo da chave privada (PEM) do certificado TLS", ""},
+    {"tls.ca", "arquivo da autoridade (PEM) em que o cliente confia para o certificado do servidor",
+     ""},
+    {"log.level", "nível do log: debug, info, warn, error ou off", "info"},
+    {"module.path", "pasta ou arquivo da biblioteca do módulo Retorno", ""},
+    {"session.idle_minutes", "minutos que uma sessão pode ficar sem uso antes de terminar", "30"},
+    {"rpc.max_request_bytes", "maior corpo de requisição que uma sessão pode enviar, em bytes",
+     "536870912"},
     {"rpc.trusted_proxies",
-     "addresses of the reverse proxies whose X-Forwarded-For names the client (comma-separated)",
+     "endereços dos proxies reversos cujo X-Forwarded-For nomeia o cliente (separados por "
+     "vírgula)",
      ""},
 };
 
@@ -190,7 +195,7 @@ void TSettings::BindFlags(CLI::App& app, const std::vector<std::string_view>& ke
                    throw CLI::ValidationError("--config", e.what());
                }
            },
-           "settings file (default " + DefaultFile().string() + ")")
+           "arquivo de configurações, lido no lugar do padrão (" + DefaultFile().string() + ")")
         ->type_name("FILE");
     for (const auto& k : kKeys) {
         if (!keys.empty() && std::find(keys.begin(), keys.end(), k.name) == keys.end()) continue;

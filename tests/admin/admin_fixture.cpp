@@ -24,7 +24,7 @@ std::string Snapshot(svc::db::Connection& db) {
     std::string out;
     for (const char* table : {"EMPRESA", "PARAMREC", "FILIAL", "BANCO", "CONTCORR", "EMPRBANC",
                               "CLIENTE", "TIPOBAIXAREC", "TIPOAJUSREC", "REMCNABREC", "BOLETOREC",
-                              "OPERADOR", "OPEREMPR", "OPERFILI"}) {
+                              "OPERADOR", "OPEREMPR", "OPERFILI", "OCORCNABBANC"}) {
         auto rows = db.Prepare(std::string("SELECT * FROM ") + table);
         std::vector<std::string> lines;
         while (rows->Step()) {

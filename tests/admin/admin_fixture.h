@@ -10,8 +10,8 @@ namespace admintest {
 
 // The kinds of `carregar` in the order the first day loads them.
 inline constexpr const char* kFirstDayOrder[] = {"tipos-baixa", "tipos-ajuste", "empresas",
-                                                 "filiais",     "bancos",       "contas",
-                                                 "clientes",    "boletos"};
+                                                 "filiais",     "bancos",       "ocorrencias-banco",
+                                                 "contas",      "clientes",     "boletos"};
 std::string FirstDayPath(const std::string& kind);
 std::string FirstDayFile(const std::string& kind);
 

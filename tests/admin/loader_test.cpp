@@ -36,6 +36,24 @@ class LoaderTest : public ::testing::TestWithParam<Backend> {
             ASSERT_TRUE(report.findings.empty()) << kind << ": " << Describe(report.findings[0]);
         }
     }
+    // Each bad file is refused with its first finding and writes nothing.
+    struct BadFile {
+        const char* what;
+        std::string text;
+        const char* message;  // the first finding
+    };
+    void ExpectRefused(const char* kind, const std::vector<BadFile>& cases) {
+        const std::string before = admintest::Snapshot(*db_);
+        for (const BadFile& c : cases) {
+            const LoadReport report = Load(kind, c.text);
+            ASSERT_FALSE(report.findings.empty()) << c.what;
+            EXPECT_EQ(Describe(report.findings[0]).substr(0, std::string(c.message).size()),
+                      c.message)
+                << c.what;
+            EXPECT_EQ(report.inserted + report.changed, 0u) << c.what;
+            EXPECT_EQ(admintest::Snapshot(*db_), before) << c.what;
+        }
+    }
     std::string Text(const std::string& sql) { return db_->QueryText(sql).value_or("<null>"); }
     std::int64_t Int(const std::string& sql) { return db_->QueryInt(sql).value_or(-1); }
 
@@ -102,51 +120,75 @@ TEST_P(LoaderTest, BadInputNamesLineAndColumnAndWritesNothing) {
     const std::string header =
         "CDFILIAL;NRLANBOLREC;CDCLIENTE;DTEMISBOLREC;DTVENBOLREC;VRFINALBREC;CDREDUCONT\n";
     const std::string good = "0001;0000000013;C0013;13/01/2025;13/02/2025;117,81;013\n";
-    const struct {
-        const char* what;
-        std::string text;
-        const char* message;  // the first finding
-    } cases[] = {
-        {"wrong column", "CDFILIAL;NRLANBOLREC;CDCLIENTE;DTEMISBOLREC;DTVENBOLREC;VALOR\n" + good,
-         "linha 1, coluna 6 (VALOR): coluna desconhecida \"VALOR\""},
-        {"missing column", "CDFILIAL;NRLANBOLREC;CDCLIENTE;DTEMISBOLREC;DTVENBOLREC\n" + good,
-         "linha 1: falta a coluna obrigatória VRFINALBREC no cabeçalho"},
-        {"bad amount", header + good + "0001;0000000043;C0003;15/01/2025;15/02/2025;158,915;013\n",
-         "linha 3, coluna 6 (VRFINALBREC): valor \"158,915\" com mais de duas casas decimais"},
-        {"zero amount", header + "0001;0000000043;C0003;15/01/2025;15/02/2025;0,00;013\n",
-         "linha 2, coluna 6 (VRFINALBREC): o valor \"0,00\" deve ser maior que zero"},
-        {"bad date", header + good + "0001;0000000043;C0003;31/02/2025;15/02/2025;158,91;013\n",
-         "linha 3, coluna 4 (DTEMISBOLREC): data inválida \"31/02/2025\" (use DD/MM/AAAA ou "
-         "AAAA-MM-DD)"},
-        {"due before issue", header + "0001;0000000043;C0003;15/02/2025;15/01/2025;158,91;013\n",
-         "linha 2, coluna 5 (DTVENBOLREC): o vencimento 2025-01-15 é anterior à emissão "
-         "2025-02-15"},
-        {"duplicate key", header + good + "1;13;C0003;15/01/2025;15/02/2025;158,91;013\n",
-         "linha 3, coluna 1 (CDFILIAL): chave repetida: já aparece na linha 2"},
-        {"unknown customer",
-         header + good + "0001;0000000043;C9999;15/01/2025;15/02/2025;158,91;013\n",
-         "linha 3, coluna 3 (CDCLIENTE): cliente \"C9999\" não cadastrado"},
-        {"unknown account", header + "0001;0000000043;C0003;15/01/2025;15/02/2025;158,91;099\n",
-         "linha 2, coluna 7 (CDREDUCONT): conta \"099\" não cadastrada"},
-        {"cells", header + "0001;0000000043;C0003;15/01/2025;15/02/2025;158,91\n",
-         "linha 2: a linha tem 6 campos e o cabeçalho tem 7"},
-        {"blank", header + "0001;0000000043;;15/01/2025;15/02/2025;158,91;013\n",
-         "linha 2, coluna 3 (CDCLIENTE): valor obrigatório em branco"},
-        {"too long", header + "0001;12345678901;C0003;15/01/2025;15/02/2025;158,91;013\n",
-         "linha 2, coluna 2 (NRLANBOLREC): \"12345678901\" tem mais de 10 caracteres"},
-        {"empty file", "",
-         "linha 1: o arquivo está vazio: falta a linha de cabeçalho com os nomes das colunas"},
-        {"header only", header, "linha 2: o arquivo só tem o cabeçalho, nenhuma linha de dados"},
-    };
-    const std::string before = admintest::Snapshot(*db_);
-    for (const auto& c : cases) {
-        const LoadReport report = Load("boletos", c.text);
-        ASSERT_FALSE(report.findings.empty()) << c.what;
-        EXPECT_EQ(Describe(report.findings[0]).substr(0, std::string(c.message).size()), c.message)
-            << c.what;
-        EXPECT_EQ(report.inserted + report.changed, 0u) << c.what;
-        EXPECT_EQ(admintest::Snapshot(*db_), before) << c.what;
-    }
+    ExpectRefused(
+        "boletos",
+        {
+            {"wrong column",
+             "CDFILIAL;NRLANBOLREC;CDCLIENTE;DTEMISBOLREC;DTVENBOLREC;VALOR\n" + good,
+             "linha 1, coluna 6 (VALOR): coluna desconhecida \"VALOR\""},
+            {"missing column", "CDFILIAL;NRLANBOLREC;CDCLIENTE;DTEMISBOLREC;DTVENBOLREC\n" + good,
+             "linha 1: falta a coluna obrigatória VRFINALBREC no cabeçalho"},
+            {"bad amount",
+             header + good + "0001;0000000043;C0003;15/01/2025;15/02/2025;158,915;013\n",
+             "linha 3, coluna 6 (VRFINALBREC): valor \"158,915\" com mais de duas casas decimais"},
+            {"zero amount", header + "0001;0000000043;C0003;15/01/2025;15/02/2025;0,00;013\n",
+             "linha 2, coluna 6 (VRFINALBREC): o valor \"0,00\" deve ser maior que zero"},
+            {"bad date", header + good + "0001;0000000043;C0003;31/02/2025;15/02/2025;158,91;013\n",
+             "linha 3, coluna 4 (DTEMISBOLREC): data inválida \"31/02/2025\" (use DD/MM/AAAA ou "
+             "AAAA-MM-DD)"},
+            {"due before issue",
+             header + "0001;0000000043;C0003;15/02/2025;15/01/2025;158,91;013\n",
+             "linha 2, coluna 5 (DTVENBOLREC): o vencimento 2025-01-15 é anterior à emissão "
+             "2025-02-15"},
+            {"duplicate key", header + good + "1;13;C0003;15/01/2025;15/02/2025;158,91;013\n",
+             "linha 3, coluna 1 (CDFILIAL): chave repetida: já aparece na linha 2"},
+            {"unknown customer",
+             header + good + "0001;0000000043;C9999;15/01/2025;15/02/2025;158,91;013\n",
+             "linha 3, coluna 3 (CDCLIENTE): cliente \"C9999\" não cadastrado"},
+            {"unknown account", header + "0001;0000000043;C0003;15/01/2025;15/02/2025;158,91;099\n",
+             "linha 2, coluna 7 (CDREDUCONT): conta \"099\" não cadastrada"},
+            {"cells", header + "0001;0000000043;C0003;15/01/2025;15/02/2025;158,91\n",
+             "linha 2: a linha tem 6 campos e o cabeçalho tem 7"},
+            {"blank", header + "0001;0000000043;;15/01/2025;15/02/2025;158,91;013\n",
+             "linha 2, coluna 3 (CDCLIENTE): valor obrigatório em branco"},
+            {"too long", header + "0001;12345678901;C0003;15/01/2025;15/02/2025;158,91;013\n",
+             "linha 2, coluna 2 (NRLANBOLREC): \"12345678901\" tem mais de 10 caracteres"},
+            {"empty file", "",
+             "linha 1: o arquivo está vazio: falta a linha de cabeçalho com os nomes das colunas"},
+            {"header only", header,
+             "linha 2: o arquivo só tem o cabeçalho, nenhuma linha de dados"},
+        });
+}
+
+// The bank's texts for its codes, keyed by bank, kind, occurrence and code: a reason of no
+// occurrence keeps '' there, so the server finds it under every occurrence.
+TEST_P(LoaderTest, TheBanksTextsLoadByTheirKeyAndABadRowWritesNothing) {
+    LoadFirstDay();
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM OCORCNABBANC WHERE CDBANCCNAB = '341'"), 7);
+    EXPECT_EQ(Text("SELECT DSOCORCNAB FROM OCORCNABBANC WHERE CDBANCCNAB = '341' AND "
+                   "IDTIPOOCOR = 'M' AND CDMOVIMENTO = '' AND CDOCORCNAB = '08'"),
+              "Nosso número inválido");
+
+    const std::string header = "CDBANCCNAB;IDTIPOOCOR;CDMOVIMENTO;CDOCORCNAB;DSOCORCNAB\n";
+    const LoadReport changed =
+        Load("ocorrencias-banco", header + "341;M;;08;Nosso número não confere\n1;o;;02;Entrada\n");
+    ASSERT_TRUE(changed.findings.empty()) << Describe(changed.findings[0]);
+    EXPECT_EQ(changed.changed, 1u);
+    EXPECT_EQ(changed.inserted, 1u);
+    EXPECT_EQ(Text("SELECT IDTIPOOCOR || DSOCORCNAB FROM OCORCNABBANC WHERE CDBANCCNAB = '001'"),
+              "OEntrada");
+
+    ExpectRefused("ocorrencias-banco",
+                  {
+                      {"kind", header + "341;X;;02;Entrada\n",
+                       "linha 2, coluna 2 (IDTIPOOCOR): valor \"X\" inválido"},
+                      {"occurrence of an occurrence", header + "341;O;06;02;Entrada\n",
+                       "linha 2, coluna 3 (CDMOVIMENTO): só um motivo"},
+                      {"no text", header + "341;O;;02;\n",
+                       "linha 2, coluna 5 (DSOCORCNAB): valor obrigatório em branco"},
+                      {"twice", header + "341;M;06;01;Saldo\n341;M;6;01;Conta\n",
+                       "linha 3, coluna 1 (CDBANCCNAB): chave repetida: já aparece na linha 2"},
+                  });
 }
 
 TEST_P(LoaderTest, ABoletoAReturnTouchedKeepsItsDataAndAnOpenOneTakesTheFiles) {

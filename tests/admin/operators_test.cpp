@@ -65,7 +65,7 @@ TEST_P(OperatorsTest, AnOperatorsLifeAndADeactivatedOperatorsSessionEndsAtOnce) 
     SetOperatorActive(*admin, "ANA", false);
     const servertest::Failure ended = servertest::Fails(session->Call("GetParametros"));
     EXPECT_EQ(ended.code, svc::RpcError::NoSession);
-    EXPECT_EQ(ended.message, "Operador ANA desativado: sessão encerrada.");
+    EXPECT_EQ(ended.message, "Sessão inválida: entre no sistema novamente.");
     EXPECT_EQ(LoginFailure("ANA", kAnaPassword), svc::RpcError::LoginRefused);
     EXPECT_FALSE(ListOperators(*admin)[0].active);
     servertest::Ok(demo->Call("GetParametros"));  // another operator's session goes on

@@ -1,6 +1,5 @@
 #include "tests/browser/demo_server.h"
 
-#include "server/methods/register_methods.h"
 #include "server/storage/init_database.h"
 #include "services/db/lookup_database.h"
 #include "services/net/net_connection.h"
@@ -8,40 +7,31 @@
 
 namespace browsertest {
 
-namespace {
-
-// The demo operators' password of these tests only.
-constexpr const char* kPassword = "Teste-Retorno-4417";
-
-}  // namespace
-
 DemoServer::DemoServer(const std::string& operatorCode) {
     using namespace retorno_server;
     url_ = "sqlite:" + dir_.File("retorno.db").string();
     storage::InitOptions init;
     init.demo = true;
-    init.demoOptions.operatorPassword = kPassword;
+    init.demoOptions.operatorPassword = kDemoPassword;
     init.demoOptions.processingDate = kProcessingDate;
     storage::InitDatabase(url_, init);
 
+    ServerCoreOptions options;
+    options.databaseUrl = url_;
+    options.log = &logText_;
+    options.logLevel = rpc::LogLevel::Off;
+    core_ = std::make_unique<ServerCore>(std::move(options));
     // Every method of the server object, each counting its calls.
-    rpc::MethodRegistry methods;
-    methods::RegisterServerMethods(methods, url_);
-    for (const std::string& name : methods.Names()) {
-        const rpc::MethodSpec* spec = methods.Find(name);
-        registry_.Add(name, spec->params,
-                      [this, name, handler = spec->handler](rpc::CallContext& c) {
-                          {
-                              std::lock_guard lock(mutex_);
-                              ++calls_[name];
-                          }
-                          return handler(c);
-                      });
-    }
-    directory_ = std::make_unique<storage::DbOperatorDirectory>(url_);
-    dispatcher_ = std::make_unique<rpc::Dispatcher>(registry_, *directory_, sessions_, log_,
-                                                    "REC00200.rdmRetornoCNAB");
-    server_ = std::make_unique<rpc::RpcServer>(rpc::RpcServerOptions{}, *dispatcher_);
+    core_->Registry().WrapAll([this](const std::string& name, rpc::MethodHandler handler) {
+        return [this, name, handler = std::move(handler)](rpc::CallContext& c) {
+            {
+                std::lock_guard lock(mutex_);
+                ++calls_[name];
+            }
+            return handler(c);
+        };
+    });
+    server_ = core_->MakeServer(rpc::RpcServerOptions{});
     port_ = server_->Start();
 
     svc::db::OpenLookupDatabase(url_);
@@ -58,7 +48,7 @@ void DemoServer::LoginAs(const std::string& operatorCode, const std::string& com
     svc::TNetConnection net("netLogin");
     net.Host = "127.0.0.1";
     net.Port = port_;
-    svc::TLoginContext context = net.Login(operatorCode, kPassword);
+    svc::TLoginContext context = net.Login(operatorCode, kDemoPassword);
     svc::Morvala::LoginContext login;
     login.operatorCode = context.OperatorCode;
     login.operatorName = context.OperatorName;
@@ -71,6 +61,10 @@ void DemoServer::LoginAs(const std::string& operatorCode, const std::string& com
     login.sessionToken = context.Token;
     svc::Morvala::SetLogin(login);
     svc::Morvala::SetServer("127.0.0.1", port_);
+}
+
+void DemoServer::EndSession(const std::string& token) {
+    core_->Sessions().Close(token);
 }
 
 int DemoServer::Calls(const std::string& method) {

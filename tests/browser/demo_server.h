@@ -11,18 +11,15 @@
 #include <sstream>
 #include <string>
 
-#include "server/rpc/call_log.h"
-#include "server/rpc/dispatcher.h"
-#include "server/rpc/method_registry.h"
-#include "server/rpc/rpc_server.h"
-#include "server/rpc/session_table.h"
-#include "server/storage/operator_directory_db.h"
+#include "server/core/server_core.h"
 #include "tests/support/temp_dir.h"
 
 namespace browsertest {
 
 // The demo branches' processing date.
 inline constexpr const char* kProcessingDate = "2025-03-14";
+// The demo operators' password of these tests only.
+inline constexpr const char* kDemoPassword = "Teste-Retorno-4417";
 
 class DemoServer {
   public:
@@ -36,16 +33,14 @@ class DemoServer {
     int Calls(const std::string& method);
     // Logs in again as another operator (login globals and session).
     void LoginAs(const std::string& operatorCode, const std::string& company);
+    // Ends a session on the server, as a logout from elsewhere does: its next call fails.
+    void EndSession(const std::string& token);
 
   private:
     testsupport::TempDir dir_{"retorno-browser"};
     std::string url_;
     std::ostringstream logText_;
-    retorno_server::rpc::CallLog log_{logText_, retorno_server::rpc::LogLevel::Off};
-    retorno_server::rpc::MethodRegistry registry_;
-    std::unique_ptr<retorno_server::storage::DbOperatorDirectory> directory_;
-    retorno_server::rpc::SessionTable sessions_{std::chrono::minutes(30)};
-    std::unique_ptr<retorno_server::rpc::Dispatcher> dispatcher_;
+    std::unique_ptr<retorno_server::ServerCore> core_;
     std::unique_ptr<retorno_server::rpc::RpcServer> server_;
     int port_ = 0;
     std::mutex mutex_;

@@ -8,6 +8,7 @@
 #include "services/forms/check_result.h"
 #include "services/forms/mens_erro.h"
 #include "services/forms/menu.h"
+#include "services/net/rpc_protocol.h"
 #include "tests/forms/test_form.h"
 
 namespace svc {
@@ -146,6 +147,46 @@ TEST(Dispatch, F1OpensTheHelpPageOfTheContextOrSaysThereIsNone) {
     ASSERT_EQ(t.view.Messages().size(), 1u);
     EXPECT_NE(t.view.Messages()[0].find("12600299.html"), std::string::npos);
     fs::remove_all(dir);
+}
+
+// A view that takes or declines the offer to log in again.
+struct TOfferView : TScriptedView {
+    using TScriptedView::TScriptedView;
+    bool Take = false;
+    Strings Offers;
+    bool OfferLogInAgain(const std::string& text) override {
+        Offers.push_back(text);
+        return Take;
+    }
+};
+
+TEST(Dispatch, OnlyALostSessionOffersToLogInAgainAndOnlyATakenOfferLogsIn) {
+    testing::TTestForm form;
+    TOfferView view(form);
+    form.SetView(&view);
+    int logins = 0;
+    Application().OnLogInAgain = [&] { return ++logins > 0; };
+    auto fail = [&](int code) {
+        form.sbtOk.OnClick = [code](TControl&) { throw EServerError(code, "Falhou."); };
+        form.OperatorClick(form.sbtOk);
+    };
+
+    fail(RpcError::MethodFailed);
+    EXPECT_TRUE(view.Offers.empty());
+    EXPECT_EQ(view.Exceptions(), Strings{"Falhou."});
+    fail(RpcError::NoSession);
+    EXPECT_EQ(view.Offers, Strings{"Falhou."});
+    EXPECT_EQ(logins, 0) << "declined";
+    view.Take = true;
+    fail(RpcError::NoSession);
+    EXPECT_EQ(logins, 1);
+
+    // A program that cannot log in again only reports the failure.
+    Application().OnLogInAgain = nullptr;
+    fail(RpcError::NoSession);
+    EXPECT_EQ(view.Offers.size(), 2u);
+    EXPECT_EQ(view.Exceptions(), (Strings{"Falhou.", "Falhou."}));
+    form.SetView(nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // retorno-host as a program: a non-interactive start logs in to a real server, opens the
 // "Retorno" screen through the module and renders the window; refusals end with a clear
-// message and their own exit status.
+// message and exit 1, a bad command line or bad settings with exit 2.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QSet>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "host/host_options.h"
@@ -51,7 +52,7 @@ TEST_F(HostProgram, LogsInOpensRetornoAndWritesAScreenshot) {
     EXPECT_EQ(run.Output.find(server->Password()), std::string::npos) << "password in the log";
     EXPECT_FALSE(std::regex_search(run.Output, std::regex("[0-9a-f]{64}"))) << "token in the log";
     // The screen opened without complaint: nothing had to be answered for the operator.
-    EXPECT_EQ(run.Output.find("message shown:"), std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output.find("mensagem mostrada:"), std::string::npos) << run.Output;
 
     ASSERT_TRUE(std::filesystem::exists(Shot()));
     EXPECT_GT(std::filesystem::file_size(Shot()), 10'000u);
@@ -83,7 +84,7 @@ TEST_F(HostProgram, WrongPasswordIsRefusedClearly) {
     auto run = Host({"--server", server->Address(), "--operador", "DEMO", "--abrir-retorno",
                      "--screenshot", Shot()},
                     "senha-errada");
-    EXPECT_EQ(run.ExitCode, host::ExitCode::LoginRefused) << run.Output;
+    EXPECT_EQ(run.ExitCode, host::ExitCode::Failure) << run.Output;
     EXPECT_NE(run.Output.find("Operador ou senha inválidos."), std::string::npos) << run.Output;
     EXPECT_EQ(run.Output.find("senha-errada"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Shot()));
@@ -93,7 +94,7 @@ TEST_F(HostProgram, CompanyOutsideTheOperatorsAccessIsRefused) {
     auto run = Host({"--server", server->Address(), "--operador", "DEMO", "--empresa", "02",
                      "--screenshot", Shot()},
                     server->Password());
-    EXPECT_EQ(run.ExitCode, host::ExitCode::LoginRefused) << run.Output;
+    EXPECT_EQ(run.ExitCode, host::ExitCode::Failure) << run.Output;
     EXPECT_NE(run.Output.find("Empresa 02 não liberada para o operador DEMO."), std::string::npos)
         << run.Output;
 }
@@ -104,7 +105,7 @@ TEST_F(HostProgram, MissingModuleIsAClearMessage) {
     auto run = Host({"--server", server->Address(), "--operador", "DEMO", "--module-path", missing,
                      "--abrir-retorno", "--screenshot", Shot()},
                     server->Password());
-    EXPECT_EQ(run.ExitCode, host::ExitCode::ModuleFailed) << run.Output;
+    EXPECT_EQ(run.ExitCode, host::ExitCode::Failure) << run.Output;
     EXPECT_NE(run.Output.find("Módulo não encontrado: " + missing + "/libPKG_REC00200.so"),
               std::string::npos)
         << run.Output;
@@ -113,7 +114,46 @@ TEST_F(HostProgram, MissingModuleIsAClearMessage) {
 TEST_F(HostProgram, NonInteractiveStartWithoutCredentialsSaysWhatIsMissing) {
     auto run = Host({"--server", server->Address(), "--screenshot", Shot()}, "");
     EXPECT_EQ(run.ExitCode, host::ExitCode::Usage) << run.Output;
-    EXPECT_NE(run.Output.find("needs --operador and a password"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("exige --operador e a senha"), std::string::npos) << run.Output;
+}
+
+// The command line speaks Portuguese and ends with the system's codes: 2 for a bad
+// command line or bad settings; --help and --version work past a broken settings file,
+// and a file named by --config is read in place of it.
+TEST_F(HostProgram, CommandLineAndSettingsProblemsAreUsageErrors) {
+    const auto defaultFile = dir_.File("config") / "retorno" / "retorno.conf";
+    std::filesystem::create_directories(defaultFile.parent_path());
+    const std::string good = dir_.File("bom.conf").string();
+    std::ofstream(good) << "log.level = warn\n";
+    struct Case {
+        std::vector<std::string> args;
+        bool brokenFile;
+        int exit;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{"--help"}, true, 0, "Uso: retorno-host [OPÇÕES]"},
+        {{"--help"}, false, 0, "Código de saída: 0 sucesso, 1 falha"},
+        {{"--version"}, true, 0, std::string("retorno-host ") + svc::kVersion + "\n"},
+        {{"--screenshot", Shot()}, true, 2, defaultFile.string() + ":1: esperado"},
+        {{"--config", good, "--screenshot", Shot()}, true, 2, "exige --operador e a senha"},
+        {{"--opcao-errada"}, false, 2, "opção desconhecida: --opcao-errada\nUse --help"},
+        {{"-xyz"}, false, 2, "opção desconhecida: -xyz\n"},
+        {{"--server-port", "abc"}, false, 2, "deve ser um número de porta"},
+        {{"--operador"}, false, 2, "--operador: falta o valor"},
+    };
+    for (const Case& c : cases) {
+        std::string args;
+        for (const auto& a : c.args) args += " " + a;
+        if (c.brokenFile)
+            std::ofstream(defaultFile) << "isto não é uma configuração\n";
+        else
+            std::filesystem::remove(defaultFile);
+        auto run = Host(c.args, "");
+        EXPECT_EQ(run.ExitCode, c.exit) << args << "\n" << run.Output;
+        EXPECT_NE(run.Output.find(c.shown), std::string::npos) << args << "\n" << run.Output;
+        EXPECT_EQ(run.Output.find("Usage"), std::string::npos) << args << "\n" << run.Output;
+    }
 }
 
 // Each program gives the one version of the build, the same way.

@@ -104,6 +104,18 @@ TEST_F(Conversions, AmountsThatSet) {
     // Fifteen digits stay exact.
     st.CNAB_VrPagamento(3, "999999999999999");
     EXPECT_EQ(F(Ret::VRPAGO).AsFloat(), 9999999999999.99);
+    // Digits are read eight at a time: the bytes beside '0' and '9' in any of the eight,
+    // blanks around them, and more than 18 digits.
+    st.CNAB_VrPagamento(4, "  000000001234  ");
+    EXPECT_EQ(F(Ret::VRPAGO).AsFloat(), 12.34);
+    for (const char* text : {"0000/00001234", "0000:00001234", "0000 00001234",
+                             "0000000000000000001234", "1234567890123456789"}) {
+        st.CNAB_VrPagamento(5, text);
+        EXPECT_EQ(F(Ret::VRPAGO).AsFloat(), 0.0) << text;
+    }
+    st.CNAB_VrPagamento(4, "123456789012345678");
+    EXPECT_EQ(F(Ret::VRPAGO).AsFloat(), 1234567890123456.78);
+    EXPECT_EQ(Errors().size(), 7u);
 }
 
 TEST_F(Conversions, AmountsThatAdd) {

@@ -8,17 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "server/methods/register_methods.h"
-#include "server/rpc/call_log.h"
-#include "server/rpc/dispatcher.h"
-#include "server/rpc/method_registry.h"
-#include "server/rpc/rpc_server.h"
-#include "server/rpc/session_table.h"
+#include <nlohmann/json.hpp>
+
+#include "server/core/server_core.h"
 #include "server/storage/init_database.h"
-#include "server/storage/operator_directory_db.h"
 #include "services/db/database.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tools/brasil_lines.h"
 #include "tools/itau_demo.h"
 #include "tools/itau_lines.h"
 
@@ -94,6 +91,13 @@ TEST_F(CliImport, FreshMachineImportsTheDemoFileOnTheEmbeddedDatabase) {
 
 TEST_F(CliImport, FilesThatCannotBeImportedFailTheRunAndSayWhy) {
     const std::string file = Demo();
+    const std::string cnab240 = dir.File("BRASIL.RET").string();
+    cnabgen::WriteFile(cnab240,
+                       cnabgen::File({cnabgen::BrasilFileHeader(), cnabgen::BrasilBatchHeader(),
+                                      cnabgen::BrasilSegmentT(), cnabgen::BrasilSegmentU()}));
+    const std::string remittance = dir.File("REMESSA.REM").string();
+    cnabgen::WriteFile(remittance,
+                       cnabgen::File({cnabgen::ItauHeader().at(2, "1"), cnabgen::ItauDetail()}));
     struct Case {
         std::vector<std::string> args;
         std::string says;
@@ -107,6 +111,10 @@ TEST_F(CliImport, FilesThatCannotBeImportedFailTheRunAndSayWhy) {
                   "é uma pasta, não um arquivo de retorno"},
              Case{{"--banco", "341", "--empresa", "02", file},
                   "o operador DEMO não pode trabalhar na empresa 02"},
+             Case{{"--banco", "341", "--empresa", "01", cnab240},
+                  "arquivo do banco 001, CNAB 240; o leitor Retorno_Itau lê CNAB 400"},
+             Case{{"--empresa", "01", remittance},
+                  "é uma remessa CNAB 400 do banco 341, não um arquivo de retorno"},
          }) {
         std::vector<std::string> args{"importar"};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -136,11 +144,61 @@ TEST_F(CliImport, AConfirmationThatImportsNothingExitsThree) {
     ProcessResult refused = importar(other);
     EXPECT_EQ(refused.exitCode, 3) << refused.output;
     EXPECT_NE(refused.output.find("Importação não permitida"), std::string::npos);
+    EXPECT_NE(refused.output.find("(arquivo do banco 237, CNAB 400)"), std::string::npos)
+        << refused.output;
 
     ASSERT_EQ(importar(file).exitCode, 0);
     ProcessResult again = importar(file);
     EXPECT_EQ(again.exitCode, 3) << again.output;
     EXPECT_EQ(DbText(Embedded(), "SELECT COUNT(*) FROM CNABREC"), "1");
+}
+
+// --json: one object a line per file, the tables as `ler --json` gives them with the
+// server's findings; the bank from the file's header.
+TEST_F(CliImport, JsonGivesEachFilesTablesAndTheServersFindings) {
+    const std::string file = Demo();
+    const std::string empty = dir.File("VAZIO.RET").string();
+    cnabgen::WriteFile(empty, "");
+    ProcessResult run =
+        RunProcess({"/bin/sh", "-c",
+                    std::string(RETORNO_CLI) + " importar --empresa 01 --json --confirmar " + file +
+                        " " + empty + " 2>/dev/null"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::vector<nlohmann::json> files;
+    for (std::string line; std::getline(lines, line);) files.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(files.size(), 2u) << run.output;
+
+    const nlohmann::json& read = files[0];
+    EXPECT_EQ(read["arquivo"], file);
+    EXPECT_EQ(read["lido"], true);
+    EXPECT_EQ(read["banco"], "341");
+    EXPECT_EQ(read["boConfirma"], true);
+    EXPECT_EQ(read["importado"], true);
+    EXPECT_EQ(
+        read["resumo"],
+        (nlohmann::json{{"boletos", 8}, {"aceitos", 7}, {"baixados", 4}, {"ocorrencias", 3}}));
+    int accepted = 0;
+    for (const auto& r : read["cdsRetorno"]) accepted += r["SITUACAO"] == "S";
+    EXPECT_EQ(accepted, 7);
+    EXPECT_EQ(read["cdsBolCartorio"], nlohmann::json::array());
+    // The server's findings, and the error lines the form made of them.
+    const auto finding = [&](const char* table, const char* field, const std::string& text) {
+        for (const auto& r : read[table])
+            if (r[field] == text) return r["CDLINHA"].get<std::string>();
+        return std::string("none");
+    };
+    EXPECT_EQ(finding("cdsOcorrencia", "DSERRCNABR", "Boleto não encontrado no sistema"),
+              "0000000009");
+    EXPECT_EQ(finding("cdsErro", "DESCRICAO", "Boleto não encontrado no sistema"), "0000000009");
+    EXPECT_EQ(finding("cdsOcorrencia", "ORIGEM", "B"), "0000000006");
+
+    EXPECT_EQ(
+        files[1],
+        (nlohmann::json{{"arquivo", empty},
+                        {"lido", false},
+                        {"erros", nlohmann::json::array({"o arquivo está vazio: não é um arquivo "
+                                                         "de retorno"})}}));
 }
 
 TEST_F(CliImport, ABrokenSettingsFileBlocksOnlyWhatReadsIt) {
@@ -176,11 +234,13 @@ class LoopbackServer {
         init.demo = true;
         init.demoOptions.operatorPassword = kPassword;
         storage::InitDatabase(url_, init);
-        methods::RegisterServerMethods(registry_, url_);
-        directory_ = std::make_unique<storage::DbOperatorDirectory>(url_);
-        dispatcher_ = std::make_unique<rpc::Dispatcher>(registry_, *directory_, sessions_, log_,
-                                                        "REC00200.rdmRetornoCNAB");
-        server_ = std::make_unique<rpc::RpcServer>(rpc::RpcServerOptions{}, *dispatcher_);
+        ServerCoreOptions options;
+        options.databaseUrl = url_;
+        options.sessionIdle = std::chrono::minutes(5);
+        options.log = &logText_;
+        options.logLevel = rpc::LogLevel::Off;
+        core_ = std::make_unique<ServerCore>(std::move(options));
+        server_ = core_->MakeServer(rpc::RpcServerOptions{});
         port_ = server_->Start();
     }
     ~LoopbackServer() { server_->Stop(); }
@@ -190,11 +250,7 @@ class LoopbackServer {
   private:
     std::string url_;
     std::ostringstream logText_;
-    retorno_server::rpc::CallLog log_{logText_, retorno_server::rpc::LogLevel::Off};
-    retorno_server::rpc::MethodRegistry registry_;
-    std::unique_ptr<retorno_server::storage::DbOperatorDirectory> directory_;
-    retorno_server::rpc::SessionTable sessions_{std::chrono::minutes(5)};
-    std::unique_ptr<retorno_server::rpc::Dispatcher> dispatcher_;
+    std::unique_ptr<retorno_server::ServerCore> core_;
     std::unique_ptr<retorno_server::rpc::RpcServer> server_;
     int port_ = 0;
 };

@@ -8,7 +8,6 @@
 
 #include <dlfcn.h>
 
-#include "server/methods/register_methods.h"
 #include "server/storage/init_database.h"
 #include "services/db/lookup_database.h"
 #include "services/net/net_connection.h"
@@ -29,12 +28,11 @@ DemoServer::DemoServer() {
     init.demoOptions.operatorPassword = kPassword;
     init.demoOptions.processingDate = kProcessingDateIso;
     storage::InitDatabase(url_, init);
-    methods::RegisterServerMethods(registry_, url_);
-    log_ = std::make_unique<rpc::CallLog>(log_text_, rpc::LogLevel::Info);
-    directory_ = std::make_unique<storage::DbOperatorDirectory>(url_);
-    dispatcher_ = std::make_unique<rpc::Dispatcher>(registry_, *directory_, sessions_, *log_,
-                                                    "REC00200.rdmRetornoCNAB");
-    server_ = std::make_unique<rpc::RpcServer>(rpc::RpcServerOptions{}, *dispatcher_);
+    ServerCoreOptions options;
+    options.databaseUrl = url_;
+    options.log = &log_text_;
+    core_ = std::make_unique<ServerCore>(std::move(options));
+    server_ = core_->MakeServer(rpc::RpcServerOptions{});
     port_ = server_->Start();
     svc::db::OpenLookupDatabase(url_);
 }

@@ -14,11 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "server/rpc/dispatcher.h"
-#include "server/rpc/method_registry.h"
-#include "server/rpc/rpc_server.h"
-#include "server/rpc/session_table.h"
-#include "server/storage/operator_directory_db.h"
+#include "server/core/server_core.h"
 #include "tests/support/temp_dir.h"
 
 namespace module_test {
@@ -42,11 +38,7 @@ class DemoServer {
     testsupport::TempDir dir_{"retorno-module"};
     std::string url_;
     std::ostringstream log_text_;
-    std::unique_ptr<retorno_server::rpc::CallLog> log_;
-    std::unique_ptr<retorno_server::storage::DbOperatorDirectory> directory_;
-    retorno_server::rpc::MethodRegistry registry_;
-    retorno_server::rpc::SessionTable sessions_{std::chrono::minutes(30)};
-    std::unique_ptr<retorno_server::rpc::Dispatcher> dispatcher_;
+    std::unique_ptr<retorno_server::ServerCore> core_;
     std::unique_ptr<retorno_server::rpc::RpcServer> server_;
     int port_ = 0;
 };

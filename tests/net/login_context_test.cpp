@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 namespace svc {
@@ -52,6 +55,19 @@ TEST(LoginContextTest, FillsTheLoginGlobalsForTheChosenCompanyAndBranch) {
     }
     EXPECT_THROW(ToMorvala(Manager(), "03"), std::invalid_argument);
     EXPECT_THROW(ToMorvala(Manager(), "01", "0002"), std::invalid_argument);
+}
+
+TEST(LoginContextTest, ABranchCodeOfTwoCompaniesKeepsTheChosenCompanysDate) {
+    TLoginContext c = Manager();
+    c.Branches.push_back({"0001", "02", 45002.0});
+    for (const auto& [company, date] : {std::pair{"01", 45000.0}, std::pair{"02", 45002.0}}) {
+        Morvala::LoginContext m = ToMorvala(c, company);
+        ASSERT_EQ(m.branches.size(), 3u) << company;
+        const auto it = std::find_if(m.branches.begin(), m.branches.end(),
+                                     [](const Morvala::Branch& b) { return b.code == "0001"; });
+        ASSERT_NE(it, m.branches.end());
+        EXPECT_EQ(it->processingDate, date) << company;
+    }
 }
 
 }  // namespace

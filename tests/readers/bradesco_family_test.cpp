@@ -1,8 +1,8 @@
 // The Bradesco family readers (Bradesco, bcoBRR, Alfa) on files built position by position.
 #include <gtest/gtest.h>
 
+#include "import/reader_entries.h"
 #include "readers/bradesco_family.h"
-#include "readers/entries.h"
 #include "services/util/datetime.h"
 #include "tests/readers/reader_fixture.h"
 #include "tools/bradesco_lines.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "import/reader_entries.h"
 #include "readers/brasil_family.h"
-#include "readers/entries.h"
 #include "services/util/datetime.h"
 #include "tests/readers/segment_fixture.h"
 #include "tools/brasil_lines.h"

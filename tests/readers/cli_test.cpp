@@ -3,12 +3,17 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
 #include <string>
 
+#include "import/reader_entries.h"
 #include "readers/itau_family.h"
 #include "tests/readers/reader_fixture.h"
 #include "tools/bradesco_lines.h"
+#include "tools/brasil_lines.h"
 #include "tools/itau_lines.h"
 #include "tools/portugues_lines.h"
 
@@ -143,6 +148,116 @@ TEST_F(CliTest, LerFailsClearly) {
     }
 }
 
+// Without --banco the header names bank and layout; with it, a file of another bank or of
+// the other layout is named for what it is.
+TEST_F(CliTest, LerTakesTheBankAndTheLayoutFromTheFile) {
+    const std::string cnab400 =
+        WriteReturnFile(cnabgen::File({cnabgen::ItauHeader(), cnabgen::ItauDetail()}), "a.ret");
+    const std::string cnab240 =
+        WriteReturnFile(cnabgen::File({cnabgen::BrasilFileHeader(), cnabgen::BrasilBatchHeader(),
+                                       cnabgen::BrasilSegmentT(), cnabgen::BrasilSegmentU()}),
+                        "b.ret");
+    const std::string bradesco = WriteReturnFile(
+        cnabgen::File({cnabgen::BradescoHeader(), cnabgen::BradescoDetail()}), "c.ret");
+    const struct {
+        std::string args;
+        int exitCode;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"ler " + cnab400,
+         0,
+         {"banco 341 (Itaú), CNAB 400, tirado do cabeçalho do arquivo", "Leitor: Retorno_Itau",
+          "Confirmação permitida: Sim", "Boletos: 1"}},
+        {"ler " + cnab240,
+         0,
+         {"banco 001 (Banco do Brasil), CNAB 240, tirado do cabeçalho do arquivo",
+          "Leitor: Retorno_Brasil", "Confirmação permitida: Sim", "Boletos: 1"}},
+        {"ler --banco 341 " + bradesco,
+         0,
+         {"arquivo do banco 237, CNAB 400, não do banco 341", "Confirmação permitida: Não"}},
+        {"ler --banco 341 " + cnab240,
+         1,
+         {"arquivo do banco 001, CNAB 240; o leitor Retorno_Itau lê CNAB 400"}},
+        {"ler --leitor Retorno_Brasil " + cnab400,
+         1,
+         {"arquivo do banco 341, CNAB 400; o leitor Retorno_Brasil lê CNAB 240"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun run = Retorno(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+        for (const std::string& text : c.says)
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+}
+
+// A file that is no return is called that once, not given an error per line.
+TEST_F(CliTest, AFileThatIsNoReturnIsCalledThatOnce) {
+    std::mt19937 random(20250314);
+    std::string noise(3000, ' ');
+    for (char& c : noise) c = static_cast<char>(random() % 256);
+    std::vector<std::string> remittance{cnabgen::ItauHeader().at(2, "1")};
+    for (int i = 0; i < 20; ++i) remittance.push_back(cnabgen::ItauDetail());
+    const struct {
+        std::string bytes;
+        std::string says;
+    } cases[] = {
+        {cnabgen::File(remittance),
+         "é uma remessa CNAB 400 do banco 341, não um arquivo de retorno"},
+        {cnabgen::File({cnabgen::BrasilFileHeader("104").at(143, "1")}),
+         "é uma remessa CNAB 240 do banco 104"},
+        {noise, "não é um arquivo de retorno CNAB"},
+        {"", "o arquivo está vazio: não é um arquivo de retorno"},
+        {"\r\n  \r\n", "o arquivo está vazio"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const std::string path = WriteReturnFile(c.bytes);
+        for (const std::string args : {"ler ", "ler --banco 341 --json "}) {
+            const CliRun run = Retorno(args + path);
+            EXPECT_EQ(run.exitCode, 1) << run.out;
+            EXPECT_EQ(run.out.rfind("retorno: " + path + ": ", 0), 0u) << run.out;
+            EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+            EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+        }
+    }
+}
+
+// The list of banks is the dispatch table and the reader entries, and the README's table
+// is its output.
+TEST_F(CliTest, BancosListsEveryReaderEntry) {
+    const CliRun run = Retorno("bancos --json");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto banks = nlohmann::json::parse(run.out);
+    ASSERT_EQ(banks.size(), readers::ReaderEntries().size());
+    std::map<std::string, nlohmann::json> byLeitor;
+    for (const auto& b : banks) byLeitor[b["leitor"]] = b;
+    EXPECT_EQ(byLeitor["Retorno_Santander"], (nlohmann::json{{"codigos", {"008", "033", "353"}},
+                                                             {"banco", "Santander"},
+                                                             {"cnab", 240},
+                                                             {"leiaute", "CNAB 240"},
+                                                             {"leitor", "Retorno_Santander"},
+                                                             {"unidade", "Cli_rec00214"}}));
+    EXPECT_EQ(byLeitor["Retorno_Bradesco"]["leiaute"], "CNAB 400, Cobrança");
+    EXPECT_EQ(byLeitor["Retorno_Portugues"]["leiaute"], "CNAB 400, Cobrança/Desconto");
+    EXPECT_EQ(byLeitor["Retorno_Banrisul"]["leiaute"], "CNAB 240, com registros de cartório");
+    EXPECT_EQ(byLeitor["Cli_rec00225.Retorno_bcoBRR"]["codigos"], nlohmann::json::array());
+    EXPECT_EQ(banks.front()["codigos"], nlohmann::json{"001"});
+
+    const CliRun table = Retorno("bancos");
+    ASSERT_EQ(table.exitCode, 0) << table.out;
+    EXPECT_NE(table.out.find("453, 749       Banco Rural"), std::string::npos) << table.out;
+
+    const CliRun markdown = Retorno("bancos --markdown");
+    ASSERT_EQ(markdown.exitCode, 0) << markdown.out;
+    std::ifstream readme(RETORNO_README);
+    std::stringstream text;
+    text << readme.rdbuf();
+    EXPECT_NE(text.str().find(markdown.out), std::string::npos)
+        << "README.md's table of banks differs from `retorno bancos --markdown`:\n"
+        << markdown.out;
+}
+
 TEST_F(CliTest, TheParserSpeaksPortugueseAndABadCommandLineExitsTwo) {
     const auto path = WriteReturnFile(cnabgen::File({cnabgen::ItauHeader()}));
     const struct {
@@ -151,9 +266,9 @@ TEST_F(CliTest, TheParserSpeaksPortugueseAndABadCommandLineExitsTwo) {
         std::string says;
     } cases[] = {
         {"--help", 0, "Uso: retorno [OPÇÕES] COMANDO"},
-        {"ler --help", 0, "--banco TEXTO OBRIGATÓRIO"},
+        {"importar --help", 0, "--empresa TEXTO OBRIGATÓRIO"},
         {"", 2, "informe um comando"},
-        {"ler " + path, 2, "--banco é obrigatório"},
+        {"importar --banco 341 " + path, 2, "--empresa é obrigatório"},
         {"ler --banco 341 " + path + " sobra", 2, "argumento não esperado: sobra"},
         {"ler --banco 341 --tipo outro " + path, 2, "\"outro\" não é um valor aceito"},
         {"ler --banco 341 --banco", 2, "--banco: falta o valor"},

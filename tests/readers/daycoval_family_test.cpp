@@ -2,8 +2,8 @@
 // position by position.
 #include <gtest/gtest.h>
 
+#include "import/reader_entries.h"
 #include "readers/daycoval_family.h"
-#include "readers/entries.h"
 #include "services/util/datetime.h"
 #include "tests/readers/reader_fixture.h"
 #include "tools/daycoval_lines.h"

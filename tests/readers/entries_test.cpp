@@ -6,7 +6,7 @@
 #include <string>
 
 #include "import/dispatch.h"
-#include "readers/entries.h"
+#include "import/reader_entries.h"
 #include "readers/itau_family.h"
 #include "tests/readers/reader_fixture.h"
 #include "tools/layout_files.h"

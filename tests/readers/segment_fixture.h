@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "readers/entries.h"
+#include "import/reader_entries.h"
 #include "tests/readers/reader_fixture.h"
 #include "tools/cnab240_lines.h"
 

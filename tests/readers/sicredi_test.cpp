@@ -1,8 +1,8 @@
 // The SICREDI reader on files built position by position.
 #include <gtest/gtest.h>
 
+#include "import/reader_entries.h"
 #include "readers/cli_rec00221_sicredi.h"
-#include "readers/entries.h"
 #include "services/util/datetime.h"
 #include "tests/readers/reader_fixture.h"
 #include "tools/sicredi_lines.h"

@@ -1,7 +1,7 @@
 // The Sofisa reader on files built position by position.
 #include <gtest/gtest.h>
 
-#include "readers/entries.h"
+#include "import/reader_entries.h"
 #include "readers/itau_family.h"
 #include "services/util/datetime.h"
 #include "tests/readers/reader_fixture.h"

@@ -63,6 +63,10 @@ TEST_F(RpcProtocolTest, RequestsThatCannotRunGetTheirJsonRpcError) {
          "argument 3 of Echo must be date-time"},
         {Call("Echo", R"(["a",null,null,"1,5",{}])"), InvalidParams, "must be number"},
         {Call("Echo", R"(["a",null,null,1,[]])"), InvalidParams, "must be data packet"},
+        // A packet is read only when the method asks for it: its own faults are its argument's.
+        {Call("Echo", R"(["a",null,null,1,{"fields":[],"rows":[1 2]}])"), InvalidParams,
+         "argument 5 of Echo is not valid JSON"},
+        {Call("Echo", R"(["a",null,null,1,{"x":"]}])"), ParseError, "not valid JSON"},
         {Call("Lists", R"(["a",null,"b",""])"), InvalidParams, "text (by reference)"},
     };
     const std::size_t logged = CountErrors();

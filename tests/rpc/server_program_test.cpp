@@ -60,7 +60,7 @@ class ServerProgramTest : public ::testing::Test {
         char c;
         while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
         ::close(out[0]);
-        EXPECT_EQ(line.rfind("retorno-server: listening on 127.0.0.1:", 0), 0u) << line;
+        EXPECT_EQ(line.rfind("retorno-server: escutando em 127.0.0.1:", 0), 0u) << line;
         const std::size_t colon = line.rfind(':');
         return {pid, colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1)};
     }
@@ -79,7 +79,7 @@ class ServerProgramTest : public ::testing::Test {
 TEST_F(ServerProgramTest, InitThenServeAnswersALoginAndStopsOnSigterm) {
     auto [initCode, initOut] = Run("init --demo --database " + database);
     ASSERT_EQ(initCode, 0) << initOut;
-    EXPECT_NE(initOut.find("demo data loaded"), std::string::npos) << initOut;
+    EXPECT_NE(initOut.find("dados de demonstração carregados"), std::string::npos) << initOut;
 
     auto [pid, port] = Serve("127.0.0.1:0");
     ASSERT_GT(port, 0);
@@ -105,7 +105,8 @@ TEST_F(ServerProgramTest, APortAnotherServerListensOnRefusesTheStart) {
 
     auto [code, out] = Run("serve --database " + database + " --listen " + address, 20);
     EXPECT_EQ(code, 1) << out;
-    EXPECT_NE(out.find("cannot listen on " + address + ": the port is taken"), std::string::npos)
+    EXPECT_NE(out.find("não foi possível escutar em " + address + ": a porta está ocupada"),
+              std::string::npos)
         << out;
     EXPECT_EQ(Stop(pid), 0);
 }
@@ -146,6 +147,40 @@ TEST_F(ServerProgramTest, HealthGivesTheVersionAndWhetherTheDatabaseAnswers) {
     EXPECT_EQ(Stop(pid), 0);
 }
 
+// The program speaks Portuguese, its parser included, and --help and --version answer
+// past a broken settings file that stops every command (exit 2) unless --config names
+// another.
+TEST_F(ServerProgramTest, SpeaksPortugueseAndAnswersHelpPastABrokenSettingsFile) {
+    fs::create_directories(dir / "cfg" / "retorno");
+    std::ofstream(dir / "cfg" / "retorno" / "retorno.conf") << "database.url\n";
+    std::ofstream(dir / "outro.conf") << "database.url = " << database << "\n";
+    const struct {
+        std::string args;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        {"--version", 0, std::string("retorno-server ") + svc::kVersion},
+        {"--help", 0, "Uso: retorno-server [OPÇÕES] COMANDO"},
+        {"serve --help", 0, "endereço e porta em que escutar"},
+        {"carregar --help", 0, "ocorrencias-banco"},
+        {"operador --help", 0, "Comandos:\n  incluir"},
+        {"", 2, "informe um comando: init, serve, operador, carregar ou exportar"},
+        {"operador", 2, "informe um comando: incluir, alterar, senha, desativar, ativar ou listar"},
+        {"init --sobra", 2, "argumento não esperado: --sobra"},
+        {"init --database " + database, 2, "retorno.conf:1: esperado \"chave = valor\""},
+        {"init --config " + (dir / "outro.conf").string(), 0, "esquema na versão"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        auto [code, out] = Run(c.args);
+        EXPECT_EQ(code, c.exitCode) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        for (const char* english : {"Usage", "Options", "Subcommands", "required", "Run with",
+                                    "print the version", "schema version"})
+            EXPECT_EQ(out.find(english), std::string::npos) << english << "\n" << out;
+    }
+}
+
 // A folder that does not exist is named, and not created by trying.
 TEST_F(ServerProgramTest, InitAndServeNameAFolderThatDoesNotExist) {
     const fs::path folder = dir / "nao-existe" / "dados";
@@ -166,16 +201,18 @@ TEST_F(ServerProgramTest, RefusesWhatItCannotUse) {
 
     std::tie(code, out) = Run("serve --database " + database + " --tls-cert /none.pem");
     EXPECT_EQ(code, 1);
-    EXPECT_NE(out.find("TLS needs both"), std::string::npos) << out;
+    EXPECT_NE(out.find("o TLS exige o certificado e a sua chave privada"), std::string::npos)
+        << out;
 
     std::tie(code, out) = Run("serve --database " + database);  // no such file
     EXPECT_EQ(code, 1);
-    EXPECT_NE(out.find("cannot open"), std::string::npos) << out;
+    EXPECT_NE(out.find("Não foi possível abrir o banco de dados SQLite"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(dir / "retorno.db"));  // and not created by trying
     std::ofstream(dir / "retorno.db").close();     // a database without the schema
     std::tie(code, out) = Run("serve --database " + database);
     EXPECT_EQ(code, 1);
-    EXPECT_NE(out.find("has no receivables schema: run retorno-server init"), std::string::npos)
+    EXPECT_NE(out.find("não tem o esquema de contas a receber: rode antes retorno-server init"),
+              std::string::npos)
         << out;
 
     std::ofstream(dir / "cfg" / "retorno.conf") << "database.url = postgresql://u:segredo@h/db\n";

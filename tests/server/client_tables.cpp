@@ -171,9 +171,10 @@ Line Settles(int line, int n) {
     return l;
 }
 
-nlohmann::json RetornoPacket(const std::vector<Line>& lines, const std::string& company,
-                             const std::string& bank) {
-    svc::TClientDataSet t("cdsRetorno");
+namespace {
+
+void FillRetorno(svc::TClientDataSet& t, const std::vector<Line>& lines, const std::string& company,
+                 const std::string& bank) {
     DefineRetorno(t);
     auto text = [&](const char* field, const std::string& value) {
         if (!value.empty()) t.FieldByName(field).SetString(value);
@@ -221,7 +222,22 @@ nlohmann::json RetornoPacket(const std::vector<Line>& lines, const std::string& 
         }
         t.Post();
     }
+}
+
+}  // namespace
+
+nlohmann::json RetornoPacket(const std::vector<Line>& lines, const std::string& company,
+                             const std::string& bank) {
+    svc::TClientDataSet t("cdsRetorno");
+    FillRetorno(t, lines, company, bank);
     return t.ToPacket();
+}
+
+std::string RetornoPacketText(const std::vector<Line>& lines, const std::string& company,
+                              const std::string& bank) {
+    svc::TClientDataSet t("cdsRetorno");
+    FillRetorno(t, lines, company, bank);
+    return t.ToPacketText();
 }
 
 nlohmann::json EmptyOcorrencia() {

@@ -48,6 +48,9 @@ Line Settles(int line, int n);
 
 nlohmann::json RetornoPacket(const std::vector<Line>& lines, const std::string& company = "01",
                              const std::string& bank = "341");
+// The same as the packet's text, as the wire carries it.
+std::string RetornoPacketText(const std::vector<Line>& lines, const std::string& company = "01",
+                              const std::string& bank = "341");
 nlohmann::json EmptyOcorrencia();
 nlohmann::json MsgPacket();
 nlohmann::json DadosPacket(const std::string& company, const std::string& bank,

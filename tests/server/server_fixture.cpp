@@ -1,6 +1,5 @@
 #include "tests/server/server_fixture.h"
 
-#include "server/methods/register_methods.h"
 #include "server/storage/init_database.h"
 
 namespace servertest {
@@ -16,15 +15,15 @@ std::string NewDemoDatabase(testsupport::Backend backend, const testsupport::Tem
 }
 
 ServerOnDemo::ServerOnDemo(testsupport::Backend backend, rpc::RpcServerOptions options,
-                           std::chrono::seconds idle)
-    : sessions_(idle) {
+                           std::chrono::seconds idle) {
     url_ = NewDemoDatabase(backend, dir_);
     db_ = svc::db::Open(url_);
-    directory_ = std::make_unique<retorno_server::storage::DbOperatorDirectory>(url_);
-    retorno_server::methods::RegisterServerMethods(registry_, url_);
-    dispatcher_ =
-        std::make_unique<rpc::Dispatcher>(registry_, *directory_, sessions_, log_, kObject);
-    server_ = std::make_unique<rpc::RpcServer>(std::move(options), *dispatcher_);
+    retorno_server::ServerCoreOptions core;
+    core.databaseUrl = url_;
+    core.sessionIdle = idle;
+    core.log = &logText_;
+    core_ = std::make_unique<retorno_server::ServerCore>(std::move(core));
+    server_ = core_->MakeServer(std::move(options));
     port_ = server_->Start();
 }
 

@@ -8,9 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "server/rpc/dispatcher.h"
-#include "server/rpc/rpc_server.h"
-#include "server/storage/operator_directory_db.h"
+#include "server/core/server_core.h"
 #include "services/db/database.h"
 #include "services/net/net_connection.h"
 #include "tests/support/test_databases.h"
@@ -46,12 +44,8 @@ class ServerOnDemo {
     testsupport::TempDir dir_;
     std::string url_;
     std::unique_ptr<svc::db::Connection> db_;
-    std::unique_ptr<retorno_server::storage::DbOperatorDirectory> directory_;
-    rpc::MethodRegistry registry_;
-    rpc::SessionTable sessions_;
     std::ostringstream logText_;
-    rpc::CallLog log_{logText_, rpc::LogLevel::Info};
-    std::unique_ptr<rpc::Dispatcher> dispatcher_;
+    std::unique_ptr<retorno_server::ServerCore> core_;
     std::unique_ptr<rpc::RpcServer> server_;
     int port_ = 0;
 };

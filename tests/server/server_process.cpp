@@ -35,7 +35,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv) {
     while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
     close(out[0]);
     const std::string::size_type colon = line.rfind(':');
-    if (line.find("listening on") == std::string::npos || colon == std::string::npos) {
+    if (line.find("escutando em") == std::string::npos || colon == std::string::npos) {
         Kill();
         throw std::runtime_error("the server did not start: " + line);
     }

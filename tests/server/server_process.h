@@ -10,7 +10,7 @@ namespace servertest {
 
 class ServerProcess {
   public:
-    // Starts the program and waits for its "listening on ADDR:PORT" line.
+    // Starts the program and waits for its "escutando em ENDEREÇO:PORTA" line.
     explicit ServerProcess(const std::vector<std::string>& argv);
     ~ServerProcess();  // kills it if it still runs
     ServerProcess(const ServerProcess&) = delete;

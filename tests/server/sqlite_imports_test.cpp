@@ -6,8 +6,6 @@
 #include <sstream>
 #include <thread>
 
-#include "server/methods/connection_pool.h"
-#include "server/methods/register_methods.h"
 #include "tests/server/bulk_boletos.h"
 #include "tests/server/client_tables.h"
 #include "tests/server/server_fixture.h"
@@ -25,17 +23,16 @@ constexpr int kBusyTimeoutMs = 5;  // far less than one import lasts
 // A server on a demo SQLite database whose connections wait kBusyTimeoutMs for a lock.
 class ShortTimeoutServer {
   public:
-    ShortTimeoutServer() : sessions_(std::chrono::minutes(30)) {
+    ShortTimeoutServer() {
         url_ = NewDemoDatabase(testsupport::Backend::SQLite, dir_);
         AddBoletos(*svc::db::Open(url_), kFirst, kImports * kBoletosEach);
-        directory_ = std::make_unique<retorno_server::storage::DbOperatorDirectory>(url_);
-        svc::db::OpenOptions options;
-        options.busyTimeoutMs = kBusyTimeoutMs;
-        retorno_server::methods::RegisterServerMethods(
-            registry_, std::make_shared<retorno_server::methods::ConnectionPool>(url_, 8, options));
-        dispatcher_ =
-            std::make_unique<rpc::Dispatcher>(registry_, *directory_, sessions_, log_, kObject);
-        server_ = std::make_unique<rpc::RpcServer>(rpc::RpcServerOptions{}, *dispatcher_);
+        retorno_server::ServerCoreOptions options;
+        options.databaseUrl = url_;
+        options.log = &logText_;
+        options.logLevel = rpc::LogLevel::Warn;
+        options.connectionOptions.busyTimeoutMs = kBusyTimeoutMs;
+        core_ = std::make_unique<retorno_server::ServerCore>(std::move(options));
+        server_ = core_->MakeServer(rpc::RpcServerOptions{});
         port_ = server_->Start();
     }
     ~ShortTimeoutServer() { server_->Stop(); }
@@ -56,12 +53,8 @@ class ShortTimeoutServer {
   private:
     testsupport::TempDir dir_;
     std::string url_;
-    std::unique_ptr<retorno_server::storage::DbOperatorDirectory> directory_;
-    rpc::MethodRegistry registry_;
-    rpc::SessionTable sessions_;
     std::ostringstream logText_;
-    rpc::CallLog log_{logText_, rpc::LogLevel::Warn};
-    std::unique_ptr<rpc::Dispatcher> dispatcher_;
+    std::unique_ptr<retorno_server::ServerCore> core_;
     std::unique_ptr<rpc::RpcServer> server_;
     int port_ = 0;
 };

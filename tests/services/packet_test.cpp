@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +96,61 @@ TEST_F(PacketTest, TextAndMessagePackWritersGiveTheDocumentsContent) {
     testing::DefineErrors(empty);
     EXPECT_EQ(json::parse(empty.ToPacketText()), empty.ToPacket()) << "fields of a closed table";
     EXPECT_EQ(empty.ToMsgPack(), json::to_msgpack(empty.ToPacket()));
+}
+
+TEST_F(PacketTest, RecordsJsonIsEachRecordAsAnObjectOverSeveralPieces) {
+    ds.Append();
+    ds.FieldByName("DTPAGAMENTO").SetDateTime(EncodeDate(2024, 3, 15));
+    ds.FieldByName("NMRAZSOCCLIE").SetString("tab\there \"quoted\" back\\slash \x01\b\f");
+    ds.Post();
+    // Amounts as std::to_chars writes them, the exponent form where it is shorter.
+    const double amounts[] = {0,     0.5,  -0.05,      10,        10000, 100000, 120000,
+                              1.2e7, 1e12, -123456.78, 0.1 + 0.2, 1e13,  5e-324, 99999999999.99};
+    for (double v : amounts) {
+        ds.Append();
+        ds.FieldByName("VRPAGO").SetFloat(v);
+        ds.Post();
+    }
+    for (int i = 0; i < 20000; ++i) {  // megabytes: pieces end inside the records
+        ds.Append();
+        ds.FieldByName("CDLINHA").SetString(std::to_string(i));
+        ds.FieldByName("VRPAGO").SetFloat(i / 100.0);
+        ds.Post();
+    }
+    std::string text;
+    int pieces = 0;
+    ds.WriteRecordsJson([&](std::string_view piece) {
+        text += piece;
+        ++pieces;
+    });
+    EXPECT_GT(pieces, 1);
+
+    // The packet's rows by field name; a date-time at midnight reads as its date.
+    const json packet = ds.ToPacket();
+    json expected = json::array();
+    for (const json& row : packet["rows"]) {
+        json record = json::object();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            json value = row[i];
+            const std::string midnight = "T00:00:00";
+            if (value.is_string() && packet["fields"][i]["type"] == "datetime" &&
+                value.get<std::string>().ends_with(midnight))
+                value = value.get<std::string>().substr(0, 10);
+            record[packet["fields"][i]["name"].get<std::string>()] = value;
+        }
+        expected.push_back(record);
+    }
+    const json records = json::parse(text);
+    EXPECT_EQ(records, expected);
+    EXPECT_EQ(records[0]["DTPAGAMENTO"], "2024-02-29T23:59:59.999");
+    EXPECT_EQ(records[2]["DTPAGAMENTO"], "2024-03-15");
+    for (double v : amounts) {
+        char shortest[32];
+        const std::string written =
+            "\"VRPAGO\":" + std::string(shortest, std::to_chars(shortest, shortest + 32, v).ptr) +
+            ",";
+        EXPECT_NE(text.find(written), std::string::npos) << written;
+    }
 }
 
 TEST_F(PacketTest, RoundTripsKeepEveryValueExactly) {
@@ -191,6 +247,43 @@ TEST(PacketLoad, ReplacesFieldsAndRowsAndKeepsDisplayProperties) {
     EXPECT_EQ(t.FieldByName("DATANOME").AsString(), "0012!");
     EXPECT_EQ(t.RecordCount(), 2);
     EXPECT_THROW(t.AddField("X", FieldType::String, 1), EDatabaseError) << "the table is open";
+}
+
+// Packet text is read by a quick reader that hands what it is unsure of to the full
+// parser: every text must load as its document does, and malformed ones must fail.
+TEST(PacketLoad, TextLoadsAsItsDocumentWhicheverReaderReadsIt) {
+    const std::string fields =
+        R"({"fields":[{"name":"T","type":"string","size":40},{"name":"N","type":"float"}],)";
+    const char* rows[] = {
+        R"([["plain",1]])",
+        R"([["a\"b\\c\/d\b\f\n\r\t",-0.5]])",
+        R"([["A\u00e7\u00e3o \ud83d\ude00",1e3]])",  // \u escapes: the full parser's
+        "[[\"A\xc3\xa7\xc3\xa3o \xe2\x82\xac \xf0\x9f\x98\x80\",1.5E-2]]",
+        R"([[null,null],["",0],["x",-12],["y",123456789012]])",
+        " [ [ \"spaced\" , 2 ] ]\n",
+    };
+    for (const char* r : rows) {
+        const std::string text = fields + R"("rows":)" + r + "}";
+        TClientDataSet quick("A"), full("B");
+        quick.LoadFromPacketText(text);
+        full.LoadFromPacket(json::parse(text));
+        EXPECT_EQ(quick.ToPacket(), full.ToPacket()) << text;
+    }
+    const char* bad[] = {
+        "[[\"\xc3\x28\",1]]",      // not UTF-8
+        "[[\"\xed\xa0\x80\",1]]",  // a surrogate in UTF-8
+        "[[\"a\tb\",1]]",          // a raw control character
+        R"([["a\x",1]])",          // an unknown escape
+        R"([["a",1],])",          R"([["a" 1]])", R"([["a",01]])",
+        R"([["a",1.]])",          R"([["a",-]])", R"([["a",nulll]])",
+        R"([["a",1]])",  // as the others, with text after the object below
+    };
+    for (std::size_t i = 0; i < std::size(bad); ++i) {
+        const std::string text =
+            fields + R"("rows":)" + bad[i] + (i + 1 == std::size(bad) ? "} {" : "}");
+        TClientDataSet t("A");
+        EXPECT_THROW(t.LoadFromPacketText(text), EDatabaseError) << text;
+    }
 }
 
 TEST_F(PacketTest, InvalidPacketsLeaveTheTableAsItWas) {

@@ -1,4 +1,5 @@
 #include "services/settings/settings.h"
+#include "services/settings/settings_bootstrap.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -138,6 +139,23 @@ TEST_F(SettingsTest, DatabasePasswordOnlyInAFileForItsOwnerAlone) {
     Write("database.url = postgresql://retorno@db01/receber\n",
           fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     EXPECT_EQ(LoadError(), "");
+}
+
+// A broken file waits until a command needs the settings, and --config stands in for it;
+// a bad environment variable stays wrong whatever file is named.
+TEST_F(SettingsTest, BootstrapKeepsTheErrorsForTheCommands) {
+    Write("server.port = 9000\n");
+    EXPECT_EQ(TSettingsBootstrap(Env()).Error(false), std::nullopt);
+    EXPECT_EQ(TSettingsBootstrap(Env()).Settings().ServerPort(), 9000);
+
+    Write("server.port\n");
+    const TSettingsBootstrap broken(Env());
+    EXPECT_NE(broken.Error(false).value_or("").find("retorno.conf:1"), std::string::npos);
+    EXPECT_EQ(broken.Error(true), std::nullopt);
+
+    env["RETORNO_SERVER_PORT"] = "porta";
+    const TSettingsBootstrap environment(Env());
+    EXPECT_NE(environment.Error(true).value_or("").find("RETORNO_SERVER_PORT"), std::string::npos);
 }
 
 TEST(SecretsTest, PasswordsAreFoundAndMasked) {

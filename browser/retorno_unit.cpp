@@ -1,8 +1,12 @@
+// The Retorno unit: the main form's variables, its creator, and the unit's initialization
+// and finalization as the package runs them.
 #include "browser/retorno_form.h"
-#include "module/units.h"
 #include "services/forms/application.h"
 
 namespace Cli_rec00200 {
+
+TfrmRetornoCNAB* frmRetornoCNAB = nullptr;
+bool boIdCriado = false;
 
 void CriaRetornoCNABRec() {
     svc::TApplication& app = svc::Application();
@@ -17,6 +21,17 @@ void CriaRetornoCNABRec() {
     // A second call restores and brings forward the window already open.
     frmRetornoCNAB->SetWindowState(svc::TWindowState::Normal);
     frmRetornoCNAB->Show();
+}
+
+void Initialization() {
+    frmRetornoCNAB = nullptr;
+    boIdCriado = false;
+}
+
+void Finalization() {
+    svc::Application().FreeAtUnload(boIdCriado ? frmRetornoCNAB : nullptr);
+    frmRetornoCNAB = nullptr;
+    boIdCriado = false;
 }
 
 }  // namespace Cli_rec00200

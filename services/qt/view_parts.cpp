@@ -1,5 +1,6 @@
-#include "browser/qt/view_parts.h"
+#include "services/qt/view_parts.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QTabBar>
 
@@ -42,6 +43,30 @@ QWidget* Widget(TControl& control, QWidget* parent, int width) {
     QWidget* w = BuildControl(control, parent);
     if (width > 0) w->setFixedWidth(width);
     return w;
+}
+
+QFrame* Panel(const TPanel& panel, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(Q(panel.Name()));
+    frame->setFrameShape(QFrame::StyledPanel);
+    return frame;
+}
+
+QWidget* Page(TTabSheet& page, QTabWidget* tabs) {
+    auto* w = new QWidget(tabs);
+    w->setObjectName(Q(page.Name()));
+    tabs->addTab(w, Q(page.Caption()));
+    return w;
+}
+
+QTableView* RowTable(QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setVisible(false);
+    view->horizontalHeader()->setStretchLastSection(true);
+    return view;
 }
 
 void FocusTabsOnClick(QTabWidget* tabs) {
