@@ -51,19 +51,6 @@ CLI::App* AddImportar(CLI::App& app, ImportarOptions& o, svc::TSettings& setting
                     "RETORNO_PASSWORD ou da entrada padrão");
     settings.BindFlags(*cmd, {"database.url", "server.port", "tls.ca"},
                        {{"database.url", "--database"}});
-    // The settings' own help is worded for every program; here it speaks as the rest.
-    const std::pair<const char*, std::string> help[] = {
-        {"--config", "Arquivo de configurações, lido no lugar do padrão (" +
-                         settings.DefaultFile().string() + ")"},
-        {"--server-port", "Porta do servidor de aplicação [server.port, RETORNO_SERVER_PORT]"},
-        {"--database",
-         "Banco de dados: sqlite:CAMINHO ou postgresql://... (padrão: sqlite na "
-         "pasta de dados do usuário) [database.url, RETORNO_DATABASE_URL]"},
-        {"--tls-ca",
-         "Certificado (PEM) da autoridade em que se confia para o certificado do "
-         "servidor [tls.ca, RETORNO_TLS_CA]"},
-    };
-    for (const auto& [flag, text] : help) cmd->get_option(flag)->description(text);
     return cmd;
 }
 

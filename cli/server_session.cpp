@@ -94,6 +94,8 @@ ServerSession::~ServerSession() {
 }
 
 void ServerSession::Release() {
+    // A session left open would count on the server until it expires.
+    net_.Logout();
     svc::db::CloseLookupDatabase();
     svc::Morvala::ClearLogin();
     net_.SetTransport(nullptr);

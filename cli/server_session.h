@@ -4,8 +4,8 @@
 // first use), as the named operator, and the lookups read that database read-only. With
 // an address the command logs in to that server (password from RETORNO_PASSWORD or
 // standard input) and opens no local database: the lookups are the server's too, unless
-// the settings name a lookup database (database.url). Either way the login globals are
-// filled.
+// the settings name a lookup database (database.url), and the session ends on the server
+// (Logout, best effort) when the object goes. Either way the login globals are filled.
 #pragma once
 
 #include <memory>

@@ -4,39 +4,10 @@
 
 #include <iostream>
 
-#include "host/module_loader.h"
 #include "services/settings/settings.h"
 #include "services/version.h"
 
 namespace host {
-namespace {
-
-// The settings flags of the host, worded as its other options.
-void BindSettings(CLI::App& app, svc::TSettings& settings) {
-    const std::pair<std::string_view, std::string> help[] = {
-        {"server.url", "Servidor de aplicação: máquina, endereço ou URL http(s)://"},
-        {"server.port", "Porta do servidor de aplicação"},
-        {"database.url",
-         "Banco de dados das consultas, lido sem alterar: sqlite:CAMINHO ou postgresql://..."},
-        {"tls.ca", "Certificado (PEM) da autoridade que assina o certificado do servidor"},
-        {"log.level", "Mensagens no erro padrão: debug, info, warn, error ou off"},
-        {"module.path", std::string("Pasta ou arquivo do módulo ") + kModuleFileName},
-    };
-    std::vector<std::string_view> keys;
-    for (const auto& entry : help) keys.push_back(entry.first);
-    settings.BindFlags(app, keys);
-    app.get_option("--config")
-        ->description("Arquivo de configurações, lido no lugar do padrão (" +
-                      settings.DefaultFile().string() + ")")
-        ->type_name("ARQUIVO");
-    for (const auto& [key, text] : help) {
-        const std::string name(key);
-        app.get_option(svc::FlagName(key))
-            ->description(text + " [" + name + ", " + svc::EnvironmentName(name) + "]");
-    }
-}
-
-}  // namespace
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv, svc::TSettings& settings) {
     ParsedCommandLine parsed;
@@ -68,7 +39,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, svc::TSettings& settin
                    "Depois de abrir, grava a janela principal com o que estiver aberto nela "
                    "neste arquivo PNG e sai; exige entrar sem interação")
         ->type_name("ARQUIVO");
-    BindSettings(app, settings);
+    settings.BindFlags(
+        app, {"server.url", "server.port", "database.url", "tls.ca", "log.level", "module.path"});
     app.footer(
         "A senha vem da janela de acesso, da variável de ambiente RETORNO_PASSWORD ou da "
         "entrada padrão (--senha-stdin).\n"

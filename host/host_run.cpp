@@ -46,6 +46,7 @@ std::optional<LoginSession> LogInDirectly(const HostOptions& options, const std:
     session.Place = ChooseWorkplace(session.Auth.Context, options.Company, options.Branch);
     if (!session.Place.Ok) {
         refusal = session.Place.Message;
+        LogOut(session.Auth, connection);
         return std::nullopt;
     }
     return session;
@@ -140,8 +141,16 @@ int RunHost(QApplication& app, const svc::TSettings& settings, const HostOptions
     if (options.OpenRetorno) window.OpenRetorno();
     if (!options.NonInteractive()) {
         LoginAgain again(window, connection, std::move(*session));
-        return app.exec();
+        const int code = app.exec();
+        LogOut(again.Session().Auth, connection);
+        return code;
     }
+    // The run's session ends with it, however it ends.
+    struct LoggedOut {
+        const LoginSession& session;
+        const ConnectionOptions& connection;
+        ~LoggedOut() { LogOut(session.Auth, connection); }
+    } loggedOut{*session, connection};
 
     if (moduleFailed) return ExitCode::Failure;
     int status = ExitCode::Ok;

@@ -8,25 +8,8 @@
 #include "host/login_dialog.h"
 #include "host/main_window.h"
 #include "services/forms/application.h"
-#include "services/net/net_connection.h"
-#include "services/net/rpc_protocol.h"
 
 namespace host {
-
-namespace {
-
-// The session given up ends on the server too, should it still be alive there; one that
-// is gone already answers a failure nobody needs to see.
-void EndSession(const AuthOutcome& old, const ConnectionOptions& options) {
-    svc::TNetConnection net("hostLogout");
-    net.Host = old.Address.Url;
-    net.Port = old.Address.Port;
-    net.CAFile = options.CAFile;
-    net.SetSessionToken(old.Context.Token);
-    net.Call(svc::kLogoutMethod);
-}
-
-}  // namespace
 
 LoginAgain::LoginAgain(MainWindow& window, ConnectionOptions options, LoginSession session)
     : window_(window), options_(std::move(options)), session_(std::move(session)) {
@@ -50,7 +33,8 @@ bool LoginAgain::Run() {
     if (dialog.exec() != QDialog::Accepted) return false;
     LoginSession old = std::exchange(session_, LoginSession{dialog.Auth(), dialog.Chosen()});
     ApplyLogin(session_.Auth, session_.Place);
-    EndSession(old.Auth, options_);
+    // The session given up ends on the server too, should it still be alive there.
+    LogOut(old.Auth, options_);
     window_.ShowSession(SummaryOf(session_));
     Log(LogLevel::Info, "nova sessão do operador " + session_.Auth.Context.OperatorCode +
                             ", empresa " + session_.Place.Company + ", filial " +

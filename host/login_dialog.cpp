@@ -112,6 +112,7 @@ void LoginDialog::showEvent(QShowEvent* event) {
 }
 
 void LoginDialog::ForgetSession() {
+    LogOut(auth_, options_);
     auth_ = AuthOutcome{};
     workplace_ = Workplace{};
 }
@@ -139,6 +140,11 @@ void LoginDialog::accept() {
         return;
     }
     QDialog::accept();
+}
+
+void LoginDialog::reject() {
+    ForgetSession();
+    QDialog::reject();
 }
 
 void LoginDialog::UseSession(AuthOutcome auth) {

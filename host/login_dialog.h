@@ -34,6 +34,8 @@ class LoginDialog : public QDialog {
 
   public slots:
     void accept() override;
+    // A session opened for a dialog given up ends on the server.
+    void reject() override;
 
   protected:
     // The cursor starts in the first answer still missing.

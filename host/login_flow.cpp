@@ -27,6 +27,13 @@ AuthOutcome Refuse(LoginField field, std::string message) {
     return outcome;
 }
 
+void PointAt(svc::TNetConnection& net, const ServerAddress& address,
+             const ConnectionOptions& options) {
+    net.Host = address.Url;
+    net.Port = address.Port;
+    net.CAFile = options.CAFile;
+}
+
 }  // namespace
 
 AuthOutcome Authenticate(Credentials& credentials, const ConnectionOptions& options) {
@@ -48,9 +55,7 @@ AuthOutcome Authenticate(Credentials& credentials, const ConnectionOptions& opti
     if (password.empty()) return Refuse(LoginField::Password, "Informe a senha.");
 
     svc::TNetConnection net("hostLogin");
-    net.Host = address->Url;
-    net.Port = address->Port;
-    net.CAFile = options.CAFile;
+    PointAt(net, *address, options);
     try {
         AuthOutcome outcome;
         outcome.Context = net.Login(operatorCode, password);
@@ -111,6 +116,14 @@ Workplace ChooseWorkplace(const svc::TLoginContext& context, const std::string& 
     }
     w.Ok = true;
     return w;
+}
+
+void LogOut(const AuthOutcome& auth, const ConnectionOptions& options) {
+    if (!auth.Ok) return;
+    svc::TNetConnection net("hostLogout");
+    PointAt(net, auth.Address, options);
+    net.SetSessionToken(auth.Context.Token);
+    net.Logout();
 }
 
 void ApplyLogin(const AuthOutcome& auth, const Workplace& workplace) {

@@ -52,6 +52,10 @@ Workplace ChooseWorkplace(const svc::TLoginContext& context, const std::string& 
 // The branches of a company that the login allows, in the server's order.
 std::vector<std::string> BranchesOf(const svc::TLoginContext& context, const std::string& company);
 
+// Ends the session on its server, best effort: one gone already, or a server that does not
+// answer within the connection timeout, is nothing to report.
+void LogOut(const AuthOutcome& auth, const ConnectionOptions& options);
+
 // Fills the login globals the module reads.
 void ApplyLogin(const AuthOutcome& auth, const Workplace& workplace);
 

@@ -150,25 +150,31 @@ void TfrmImportaCNAB::ReadingProgress() {
 void TfrmImportaCNAB::Validate() {
     if (!cdsOcorrencia.Active()) cdsOcorrencia.CreateDataSet();
     cdsOcorrencia.EmptyDataSet();
-    // The answer's packets load from its text: a large return never becomes a document.
-    svc::TServerAnswer answer =
-        Net().Call("ValidaArqCNAB",
-                   {TRpcArg::Text(medCdBanco.Text()), TRpcArg::Text(medCdEmpresa.Text()),
-                    TRpcArg::Text(svc::Morvala::FiliProc()), TRpcArg::Packet(cdsRetorno),
-                    TRpcArg::Packet(cdsOcorrencia), TRpcArg::Packet(cdsMsg)},
-                   svc::TAnswerForm::Text);
-    CheckResultServ(answer, true, 0);
-    std::vector<std::string_view> packets;
-    try {
-        packets = svc::JsonArrayItems(answer.ValueText);
-    } catch (const svc::EJsonSpan&) {
-    }
-    if (packets.size() < 2)
-        throw svc::EServerError(svc::RpcError::MethodFailed,
-                                "Resposta inválida do servidor à validação do arquivo.");
-    cdsRetorno.LoadFromPacketText(packets[0]);
-    cdsOcorrencia.LoadFromPacketText(packets[1]);
-    AppendServerOccurrences();
+    const std::vector<TRpcArg> args{
+        TRpcArg::Text(medCdBanco.Text()),        TRpcArg::Text(medCdEmpresa.Text()),
+        TRpcArg::Text(svc::Morvala::FiliProc()), TRpcArg::Packet(cdsRetorno),
+        TRpcArg::Packet(cdsOcorrencia),          TRpcArg::Packet(cdsMsg)};
+    svc::TNetConnection& net = Net();
+    // The server takes a second or more over a large return and loading its answer a tenth:
+    // both run aside so the veil keeps moving. Meanwhile the connection and the tables are
+    // the work's alone: the grids' tables hold their notifications and the grids, suspended,
+    // do not paint.
+    View().RunAside([&] {
+        // The answer's packets load from its text: a large return never becomes a document.
+        const svc::TServerAnswer answer = net.Call("ValidaArqCNAB", args, svc::TAnswerForm::Text);
+        CheckResultServ(answer, true, 0);
+        std::vector<std::string_view> packets;
+        try {
+            packets = svc::JsonArrayItems(answer.ValueText);
+        } catch (const svc::EJsonSpan&) {
+        }
+        if (packets.size() < 2)
+            throw svc::EServerError(svc::RpcError::MethodFailed,
+                                    "Resposta inválida do servidor à validação do arquivo.");
+        cdsRetorno.LoadFromPacketText(packets[0]);
+        cdsOcorrencia.LoadFromPacketText(packets[1]);
+        AppendServerOccurrences();
+    });
 }
 
 }  // namespace Cli_rec00202

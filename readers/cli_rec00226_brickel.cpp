@@ -1,5 +1,5 @@
 // Brickel (bank "092"): no inscription and no bank checks, our number 63-70, the payment
-// date at 386-391, reason codes recorded 8 characters wide.
+// date at 386-391, reason codes recorded 8 characters wide, the family's situation table.
 #include "readers/daycoval_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"

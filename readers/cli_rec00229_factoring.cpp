@@ -1,5 +1,5 @@
 // Factoring (selected by "888", CDBANCO "707"): no inscription and no bank checks, a layout
-// of its own positions, two reason codes at 302-305.
+// of its own positions, two reason codes at 302-305, the family's situation table.
 #include "readers/daycoval_family.h"
 #include "readers/engine.h"
 #include "readers/reader_entry.h"

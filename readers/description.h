@@ -112,49 +112,28 @@ struct Cond {
 };
 
 constexpr Cond OccIn(CodeSet codes) {
-    Cond c;
-    c.kind = Cond::WorkIn;
-    c.work = Work::Occurrence;
-    c.codes = codes;
-    return c;
+    return {.kind = Cond::WorkIn, .work = Work::Occurrence, .codes = codes};
 }
 constexpr Cond WorkIs(Work w, CodeSet codes) {
-    Cond c = OccIn(codes);
-    c.work = w;
-    return c;
+    return {.kind = Cond::WorkIn, .work = w, .codes = codes};
 }
 constexpr Cond ReasonIs(std::string_view text) {
     return WorkIs(Work::Reason, {text});
 }
 constexpr Cond PosBlank(Range r) {
-    Cond c;
-    c.kind = Cond::PosBlank;
-    c.pos = r;
-    return c;
+    return {.kind = Cond::PosBlank, .pos = r};
 }
 constexpr Cond PosIs(Range r, CodeSet codes) {
-    Cond c;
-    c.kind = Cond::PosIn;
-    c.pos = r;
-    c.codes = codes;
-    return c;
+    return {.kind = Cond::PosIn, .pos = r, .codes = codes};
 }
 constexpr Cond CobrancaMode() {
-    Cond c;
-    c.kind = Cond::Cobranca;
-    return c;
+    return {.kind = Cond::Cobranca};
 }
 constexpr Cond Situation(CodeSet codes) {
-    Cond c;
-    c.kind = Cond::SituationIn;
-    c.codes = codes;
-    return c;
+    return {.kind = Cond::SituationIn, .codes = codes};
 }
 constexpr Cond Check(TestFn fn) {
-    Cond c;
-    c.kind = Cond::Custom;
-    c.test = fn;
-    return c;
+    return {.kind = Cond::Custom, .test = fn};
 }
 
 // The CNAB field conversions of the import form.
@@ -251,173 +230,86 @@ struct Step {
 
 // Rows of a layout table.
 constexpr Step BlankCheck(Range r, std::string_view key) {
-    Step s;
-    s.op = Op::BlankCheck;
-    s.pos = r;
-    s.text = key;
-    return s;
+    return {.op = Op::BlankCheck, .pos = r, .text = key};
 }
 // The same on a working value (as it was read and treated).
 constexpr Step BlankCheck(Work w, std::string_view key) {
-    Step s = BlankCheck(Range{}, key);
-    s.work = w;
-    s.ofWork = true;
-    return s;
+    return {.op = Op::BlankCheck, .work = w, .text = key, .ofWork = true};
 }
 constexpr Step Read(Work w, Range r, Treat t = Treat::AsRead, int n = 0) {
-    Step s;
-    s.op = Op::Read;
-    s.work = w;
-    s.pos = r;
-    s.treat = t;
-    s.n = n;
-    return s;
+    return {.op = Op::Read, .pos = r, .work = w, .treat = t, .n = n};
 }
 constexpr Step ReadOccurrence(Range r) {
-    Step s;
-    s.op = Op::ReadOccurrence;
-    s.pos = r;
-    return s;
+    return {.op = Op::ReadOccurrence, .pos = r};
 }
 constexpr Step Identify(Identification rule = Identification::BranchAndDocumentOrOurNumber) {
-    Step s;
-    s.op = Op::Identify;
-    s.identification = rule;
-    return s;
+    return {.op = Op::Identify, .identification = rule};
 }
 constexpr Step StopRecord() {
     return Step{};
 }
 constexpr Step Set(Ret f, Work w, Treat t = Treat::AsRead, int n = 0) {
-    Step s;
-    s.op = Op::SetWork;
-    s.field = f;
-    s.work = w;
-    s.treat = t;
-    s.n = n;
-    return s;
+    return {.op = Op::SetWork, .work = w, .field = f, .treat = t, .n = n};
 }
 constexpr Step SetFromLine(Ret f, Range r, Treat t = Treat::AsRead, int n = 0) {
-    Step s;
-    s.op = Op::SetText;
-    s.field = f;
-    s.pos = r;
-    s.treat = t;
-    s.n = n;
-    return s;
+    return {.op = Op::SetText, .pos = r, .field = f, .treat = t, .n = n};
 }
 constexpr Step SetLiteral(Ret f, std::string_view text) {
-    Step s;
-    s.op = Op::SetLiteral;
-    s.field = f;
-    s.text = text;
-    return s;
+    return {.op = Op::SetLiteral, .field = f, .text = text};
 }
 constexpr Step SetLineNumber() {
-    Step s;
-    s.op = Op::SetLineNumber;
-    return s;
+    return {.op = Op::SetLineNumber};
 }
 constexpr Step Clear(Ret f) {
-    Step s;
-    s.op = Op::Clear;
-    s.field = f;
-    return s;
+    return {.op = Op::Clear, .field = f};
 }
 constexpr Step ZeroAmounts(bool andFeeHolder = false) {
-    Step s;
-    s.op = Op::ZeroAmounts;
-    s.withFee = andFeeHolder;
-    return s;
+    return {.op = Op::ZeroAmounts, .withFee = andFeeHolder};
 }
 constexpr Step Convert(Routine routine, Range r, std::string_view format = {}) {
-    Step s;
-    s.op = Op::Convert;
-    s.routine = routine;
-    s.pos = r;
-    s.format = format;
-    return s;
+    return {.op = Op::Convert, .pos = r, .format = format, .routine = routine};
 }
 // The same on a working value (a value read from an earlier line).
 constexpr Step ConvertWork(Routine routine, Work w, std::string_view format = {}) {
-    Step s = Convert(routine, Range{}, format);
-    s.work = w;
-    s.ofWork = true;
-    return s;
+    return {.op = Op::Convert, .work = w, .format = format, .routine = routine, .ofWork = true};
 }
 // roundAmount: the fee holder takes RoundDec(VRDESCONTO, 2) (else VRDESCONTO as it is).
 constexpr Step FeeCarryFirst(bool resetHolder, bool roundAmount = true) {
-    Step s;
-    s.op = Op::FeeFirst;
-    s.resetFee = resetHolder;
-    s.withFee = roundAmount;
-    return s;
+    return {.op = Op::FeeFirst, .withFee = roundAmount, .resetFee = resetHolder};
 }
 // roundAmount: VRPAGO := RoundDec(VRPAGO, 2) + holder (else VRPAGO + holder).
 constexpr Step FeeCarrySecond(bool roundAmount = true) {
-    Step s;
-    s.op = Op::FeeSecond;
-    s.withFee = roundAmount;
-    return s;
+    return {.op = Op::FeeSecond, .withFee = roundAmount};
 }
 constexpr Step PaymentDate(Range r, std::string_view format, bool dtInvTest) {
-    Step s;
-    s.op = Op::PaymentDate;
-    s.pos = r;
-    s.format = format;
-    s.dtInvTest = dtInvTest;
-    return s;
+    return {.op = Op::PaymentDate, .pos = r, .format = format, .dtInvTest = dtInvTest};
 }
 constexpr Step SetSituation() {
-    Step s;
-    s.op = Op::Situation;
-    return s;
+    return {.op = Op::Situation};
 }
 constexpr Step PaidCheck() {
-    Step s;
-    s.op = Op::PaidCheck;
-    return s;
+    return {.op = Op::PaidCheck};
 }
 constexpr Step RecordReasons(ReasonRule rule) {
-    Step s;
-    s.op = Op::Reasons;
-    s.rule = rule;
-    return s;
+    return {.op = Op::Reasons, .rule = rule};
 }
 constexpr Step ReturnFileCheck(Range r, std::string_view expected) {
-    Step s;
-    s.op = Op::ReturnFileCheck;
-    s.pos = r;
-    s.text = expected;
-    return s;
+    return {.op = Op::ReturnFileCheck, .pos = r, .text = expected};
 }
 constexpr Step BankCheck(Range r, CodeSet codes) {
-    Step s;
-    s.op = Op::BankCheck;
-    s.pos = r;
-    s.codes = codes;
-    return s;
+    return {.op = Op::BankCheck, .pos = r, .codes = codes};
 }
 constexpr Step BankCheckChosen(Range r) {
-    Step s;
-    s.op = Op::BankCheck;
-    s.pos = r;
-    s.bank = BankMatch::ChosenBank;
-    return s;
+    return {.op = Op::BankCheck, .pos = r, .bank = BankMatch::ChosenBank};
 }
 // A discounted boleto (the CNAB 240 discounted portfolio): with a positive nominal amount,
 // VRAJDESCDUPL := RoundDec(VRNOMINAL + VRACRESCIMO - VRDESCONTO, 2), and a paid amount
 // that is not 0 moves to VRDBDUPLICATA, leaving VRPAGO 0.
 constexpr Step DiscountedBoleto() {
-    Step s;
-    s.op = Op::Discounted;
-    return s;
+    return {.op = Op::Discounted};
 }
 constexpr Step Hook(HookFn fn) {
-    Step s;
-    s.op = Op::Hook;
-    s.hook = fn;
-    return s;
+    return {.op = Op::Hook, .hook = fn};
 }
 
 // The protest indicator a situation row writes.

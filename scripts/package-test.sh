@@ -5,7 +5,8 @@
 # ExecStartPre= and ExecStart= are read from the installed unit and run with
 # chroot --userspec) and answers GET /health with the database up, first on a new
 # database, then on the same one after the README's administration commands made an
-# operator, who logs in. The client package installs and its programs run; both purge.
+# operator, who logs in, over curl and with the installed host, which opens the Retorno
+# screen. The client's programs and libraries run there; both packages purge.
 # Needs root and the Debian mirror. Every wait is bounded; the chroot goes away at the end.
 #   scripts/package-test.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
@@ -172,16 +173,26 @@ for kind in tipos-baixa tipos-ajuste empresas filiais bancos contas clientes bol
 done
 admin operador incluir PACOTE --nome "Teste do pacote" --empresas 01
 
+apt_install "/root/debs/$(basename "$client_deb")"
+
 start_service "second start, existing database"
 login=$(curl -sS --max-time 30 -H 'Content-Type: application/json' \
   -d '{"jsonrpc":"2.0","id":1,"method":"Login","params":["PACOTE","'"$password"'"]}' \
   "http://127.0.0.1:$port/rpc") || die "POST /rpc Login"
 [[ $login == *'"token":"'[!\"]* ]] || die "Login answers ${login:0:200}"
 say "the operator made with retorno-server operador logs in"
+# The installed host logs in, loads the module from its tree and opens the Retorno screen.
+timeout 60 chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root QT_QPA_PLATFORM=offscreen \
+  RETORNO_PASSWORD="$password" retorno-host --server "127.0.0.1:$port" --operador PACOTE \
+  --empresa 01 --filial 0001 --abrir-retorno --screenshot /root/retorno.png \
+  >"$work/host.log" 2>&1 || die "retorno-host: $(tail -5 "$work/host.log")"
+# The picture's "Windows" text names the open child windows.
+tr -d '\0' <"$root/root/retorno.png" | grep -a 'WindowsRetorno' >/dev/null ||
+  die "retorno-host's screenshot shows no Retorno window"
+say "the installed retorno-host opens the Retorno screen"
 stop_service
 
 # The client: its programs run and every library they load is found.
-apt_install "/root/debs/$(basename "$client_deb")"
 version="$(dpkg-deb -f "$client_deb" Version)"
 for program in retorno retorno-host retorno-server; do
   says=$(in_root env -i PATH=/usr/bin:/bin HOME=/root QT_QPA_PLATFORM=offscreen "$program" --version) ||
@@ -195,7 +206,7 @@ in_root dpkg -L retorno-server retorno-client | while IFS= read -r file; do
   missing=$(in_root ldd "$file" | grep 'not found') && die "$file: $missing"
 done
 in_root test -f /usr/share/applications/retorno-host.desktop || die "no desktop entry"
-say "retorno-client installed, its programs run"
+say "retorno-client's programs run, their libraries found"
 
 # Removal: the maintainer scripts run, the settings go with the purge, the data stays.
 DEBIAN_FRONTEND=noninteractive in_root apt-get purge -y -q retorno-client retorno-server \

@@ -17,7 +17,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/retorno-ler-json.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 printf '%-8s %8s %12s %12s %7s %7s\n' layout details "line_split" "ler --json" median mean
-# layout, bank for --banco, boletos
+# layout:bank, the --banco its header names
 for spec in itau:341 caixa:104 brasil:001; do
   layout=${spec%%:*}
   bank=${spec##*:}

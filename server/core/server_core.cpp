@@ -11,10 +11,12 @@ ServerCore::ServerCore(ServerCoreOptions options)
     directory_ = std::make_unique<storage::DbOperatorDirectory>(url);
     sessions_ =
         std::make_unique<storage::DbSessionStore>(url, options_.sessionIdle, options_.clock);
+    throttle_ =
+        std::make_unique<storage::DbLoginThrottle>(url, rpc::ThrottlePolicy{}, options_.clock);
     pool_ = std::make_shared<methods::ConnectionPool>(url, 8, options_.connectionOptions);
     methods::RegisterServerMethods(registry_, pool_);
-    dispatcher_ =
-        std::make_unique<rpc::Dispatcher>(registry_, *directory_, *sessions_, log_, kServerObject);
+    dispatcher_ = std::make_unique<rpc::Dispatcher>(registry_, *directory_, *sessions_, log_,
+                                                    kServerObject, throttle_.get());
 }
 
 ServerCore::~ServerCore() = default;

@@ -15,6 +15,7 @@
 #include "server/rpc/dispatcher.h"
 #include "server/rpc/method_registry.h"
 #include "server/rpc/rpc_server.h"
+#include "server/storage/login_throttle_db.h"
 #include "server/storage/operator_directory_db.h"
 #include "server/storage/session_store_db.h"
 
@@ -29,7 +30,7 @@ struct ServerCoreOptions {
     std::ostream* log = &std::clog;  // one line per call, at logLevel
     rpc::LogLevel logLevel = rpc::LogLevel::Info;
     svc::db::OpenOptions connectionOptions;  // how the methods' connections are opened
-    // The sessions' clock (tests turn it).
+    // The clock of the sessions and of the failed logins (tests turn it).
     std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
 };
 
@@ -60,6 +61,7 @@ class ServerCore {
     rpc::CallLog log_;
     std::unique_ptr<storage::DbOperatorDirectory> directory_;
     std::unique_ptr<storage::DbSessionStore> sessions_;
+    std::unique_ptr<storage::DbLoginThrottle> throttle_;
     std::shared_ptr<methods::ConnectionPool> pool_;
     rpc::MethodRegistry registry_;
     std::unique_ptr<rpc::Dispatcher> dispatcher_;

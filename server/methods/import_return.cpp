@@ -323,9 +323,11 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
                       .contentHash = hash};
     const auto settling = static_cast<std::int64_t>(
         std::count_if(accepted.begin(), accepted.end(), [](const auto& s) { return s.Settles(); }));
+    const std::int64_t firstSettlement =
+        settling ? TakeNumbers(db, "BAIXAREC:" + branch, settling) : 0;
     ImportWriter writer(db, h);
     ImportRun run{writer, h, check.CompanyParameters(), catalogue.Format("Msg_Baixa", {number}),
-                  settling ? TakeNumbers(db, "BAIXAREC:" + branch, settling) : 0};
+                  firstSettlement};
     for (std::size_t i = 0; i < accepted.size(); ++i)
         WriteLine(run, accepted[i], check.Boletos()[i]);
     WriteNotary(run, store, notary);

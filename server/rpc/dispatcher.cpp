@@ -3,6 +3,7 @@
 #include "server/rpc/caller_text.h"
 #include "server/rpc/password.h"
 #include "server/rpc/request_text.h"
+#include "server/rpc/throttle_table.h"
 #include "services/net/rpc_protocol.h"
 
 namespace retorno_server::rpc {
@@ -58,7 +59,7 @@ Dispatcher::Dispatcher(const MethodRegistry& methods, OperatorDirectory& directo
       sessions_(sessions),
       log_(log),
       objectName_(std::move(objectName)),
-      ownThrottle_(throttle ? nullptr : std::make_unique<LoginThrottle>()),
+      ownThrottle_(throttle ? nullptr : std::make_unique<ThrottleTable>()),
       throttle_(throttle ? *throttle : *ownThrottle_) {}
 
 nlohmann::json Dispatcher::ErrorResponse(const nlohmann::json& id, int code,

@@ -38,4 +38,13 @@ std::string RandomToken() {
     return hex;
 }
 
+std::string Sha256Hex(const std::string& text) {
+    EnsureSodium();
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    char hex[crypto_hash_sha256_BYTES * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return hex;
+}
+
 }  // namespace retorno_server::rpc

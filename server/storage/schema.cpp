@@ -25,6 +25,9 @@ const char* const kOperatorsV4 =
 const char* const kSessionsV5 =
 #include "server/storage/sessions_v5.sql.inc"
     ;
+const char* const kLoginFailuresV6 =
+#include "server/storage/login_failures_v6.sql.inc"
+    ;
 
 // The schema is written once with portable column kinds and rendered per dialect:
 // {Tn} text of at most n characters, {DATE}, {STAMP} date-time, {MONEY} integer cents,
@@ -84,6 +87,8 @@ std::vector<Migration> Migrations(Dialect dialect) {
          Render(pg ? kCompanyReturnsV3PostgreSQL : kCompanyReturnsV3SQLite, dialect)},
         {4, "operators: active flag and branches", Render(kOperatorsV4, dialect)},
         {5, "sessions shared by the servers", Render(kSessionsV5, dialect)},
+        {6, "failed logins shared by the servers; boletos by customer",
+         Render(kLoginFailuresV6, dialect)},
     };
 }
 

@@ -1,7 +1,5 @@
 #include "server/storage/session_store_db.h"
 
-#include <sodium.h>
-
 #include <nlohmann/json.hpp>
 
 #include "server/rpc/password.h"
@@ -15,7 +13,7 @@ constexpr int kSweepRows = 1000;
 // SQLite: how long recording a use waits for another writer before it is skipped.
 constexpr int kTouchWaitMs = 50;
 
-svc::db::OpenOptions WriterOptions() {
+svc::db::OpenOptions TouchOptions() {
     svc::db::OpenOptions options;
     options.busyTimeoutMs = kTouchWaitMs;
     return options;
@@ -24,12 +22,7 @@ svc::db::OpenOptions WriterOptions() {
 }  // namespace
 
 std::string SessionKey(const std::string& token) {
-    rpc::EnsureSodium();
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(token.data()), token.size());
-    char hex[crypto_hash_sha256_BYTES * 2 + 1];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return hex;
+    return rpc::Sha256Hex(token);
 }
 
 void EndOperatorSessions(svc::db::Connection& db, const std::string& operatorCode) {
@@ -41,7 +34,8 @@ DbSessionStore::DbSessionStore(const std::string& url, std::chrono::seconds idle
     : idle_(idle),
       now_(std::move(now)),
       reader_(svc::db::Open(url)),
-      writer_(svc::db::Open(url, WriterOptions())) {
+      writer_(svc::db::Open(url)),
+      toucher_(svc::db::Open(url, TouchOptions())) {
     // One row per note, or one without any.
     find_ = reader_->Prepare(
         "SELECT S.DSCONTEXTO, S.NRULTUSO, N.NMNOTA, N.DSNOTA FROM SESSAO S LEFT JOIN SESSAONOTA N "
@@ -50,7 +44,7 @@ DbSessionStore::DbSessionStore(const std::string& url, std::chrono::seconds idle
     insert_ = writer_->Prepare(
         "INSERT INTO SESSAO (HSSESSAO, CDOPERADOR, DSCONTEXTO, NRULTUSO) VALUES ($1, $2, $3, $4)");
     touch_ =
-        writer_->Prepare("UPDATE SESSAO SET NRULTUSO = $2 WHERE HSSESSAO = $1 AND NRULTUSO < $2");
+        toucher_->Prepare("UPDATE SESSAO SET NRULTUSO = $2 WHERE HSSESSAO = $1 AND NRULTUSO < $2");
     remove_ = writer_->Prepare("DELETE FROM SESSAO WHERE HSSESSAO = $1");
     // Only for a session that still exists: one closed meanwhile stays closed. (The casts
     // give PostgreSQL one type for $1 in both places.)
@@ -124,10 +118,10 @@ DbSessionStore::Lookup DbSessionStore::Use(const std::string& token) {
 }
 
 void DbSessionStore::Touch(const std::string& key, std::int64_t now) {
-    std::unique_lock lock(writeMutex_, std::try_to_lock);
+    std::unique_lock lock(touchMutex_, std::try_to_lock);
     if (!lock) return;
     touch_->BindAll({key, now});
-    if (writer_->GetDialect() != svc::db::Dialect::SQLite) {
+    if (toucher_->GetDialect() != svc::db::Dialect::SQLite) {
         touch_->Run();
         return;
     }

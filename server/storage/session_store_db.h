@@ -47,8 +47,13 @@ class DbSessionStore : public rpc::SessionStore {
     std::unique_ptr<svc::db::Statement> find_, lastUse_;
     std::mutex writeMutex_;
     std::unique_ptr<svc::db::Connection> writer_;
-    std::unique_ptr<svc::db::Statement> insert_, touch_, remove_, note_, sweep_;
+    std::unique_ptr<svc::db::Statement> insert_, remove_, note_, sweep_;
     std::int64_t lastSweep_ = 0;  // under writeMutex_
+    // Recording a use waits only briefly (SQLite) and may be skipped; a login, a logout or a
+    // note waits as long as any other write.
+    std::mutex touchMutex_;
+    std::unique_ptr<svc::db::Connection> toucher_;
+    std::unique_ptr<svc::db::Statement> touch_;
 };
 
 // How the database names the session of a token: its SHA-256 as 64 hex digits.

@@ -4,6 +4,7 @@
 // follow. The Qt view draws with real widgets; the scripted view answers from a script.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +94,10 @@ class TFormView {
     virtual void SuspendPaint(TControl* control) = 0;
     virtual void ResumePaint(TControl* control) = 0;
     virtual void ProcessMessages() = 0;
+    // Runs work, which touches neither the view nor the form's controls, while the window
+    // keeps turning behind the busy animation; returns when it ended, rethrowing what it
+    // threw. A view without a window of its own just runs it.
+    virtual void RunAside(const std::function<void()>& work) { work(); }
 };
 
 }  // namespace svc

@@ -1,5 +1,7 @@
 #include "services/net/net_connection.h"
 
+#include <utility>
+
 #include "services/net/http_transport.h"
 #include "services/net/json_spans.h"
 #include "services/settings/process_settings.h"
@@ -186,6 +188,22 @@ TLoginContext TNetConnection::Login(const std::string& operatorCode, const std::
     } catch (const std::invalid_argument& e) {
         throw BadAnswer(e.what());
     }
+}
+
+void TNetConnection::Logout() {
+    if (token_.empty()) return;
+    // Reopened with the short timeout: a server that hangs must not hold a program's exit
+    // for the read timeout a large validation needs.
+    Disconnect();
+    const int readTimeout = std::exchange(ReadTimeoutSeconds, ConnectTimeoutSeconds);
+    try {
+        Call(kLogoutMethod);  // a failure travels in the answer, which nobody needs
+    } catch (const std::exception&) {
+        // OnBeforeConnect's own failure: the session is given up all the same.
+    }
+    ReadTimeoutSeconds = readTimeout;
+    token_.clear();
+    Disconnect();
 }
 
 }  // namespace svc

@@ -150,6 +150,10 @@ class TNetConnection {
 
     // Logs in and keeps the session token. Throws EServerError when refused.
     TLoginContext Login(const std::string& operatorCode, const std::string& password);
+    // Ends the session on the server and forgets its token, best effort: a session gone
+    // already, or a server that does not answer, is no failure. Waits no longer than
+    // ConnectTimeoutSeconds for each step; disconnects.
+    void Logout();
 
     // Calls a method of the server object. Connects first when not connected.
     TServerAnswer Call(std::string_view method, const std::vector<TRpcArg>& args = {},

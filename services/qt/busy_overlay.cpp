@@ -9,6 +9,31 @@
 
 namespace svc::ui {
 
+namespace {
+
+bool IsOperatorInput(const QEvent& event) {
+    switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        case QEvent::Close:
+            return event.spontaneous();
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 TBusyOverlay::TBusyOverlay(QWidget* parent) : QWidget(parent) {
     setObjectName("busyOverlay");
     setAttribute(Qt::WA_NoSystemBackground);
@@ -31,11 +56,13 @@ void TBusyOverlay::Start(const QString& text) {
     setGeometry(parentWidget()->rect());
     show();
     raise();
+    QCoreApplication::instance()->installEventFilter(this);
     // Draw it now: what follows keeps the event loop busy.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TBusyOverlay::Stop() {
+    QCoreApplication::instance()->removeEventFilter(this);
     hide();
 }
 
@@ -46,6 +73,14 @@ QString TBusyOverlay::Text() const {
 bool TBusyOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    // Input to the veiled window is taken here; dialogs are windows of their own and stay
+    // usable. A shortcut is claimed too, so no menu of that window acts on it.
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!isHidden() && target && target->window() == window() && IsOperatorInput(*event)) {
+        // An accepted close would close the window all the same.
+        event->setAccepted(event->type() != QEvent::Close);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,4 +1,6 @@
-// The busy animation: a veil over a window with a text and a running bar.
+// The busy animation: a veil over a window with a text and a running bar. While it is up,
+// the operator's clicks and keys to that window go nowhere: the window keeps painting while
+// the work runs, but nothing else starts in it.
 #pragma once
 
 #include <QWidget>

@@ -10,7 +10,10 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <exception>
 
 #include "services/qt/busy_overlay.h"
 #include "services/qt/dataset_model.h"
@@ -346,6 +349,25 @@ void TQtFormView::ResumePaint(TControl* control) {
 
 void TQtFormView::ProcessMessages() {
     QCoreApplication::processEvents();
+}
+
+// The work runs on a thread of its own while a local loop keeps the window painting; the
+// busy veil keeps the operator's input away meanwhile, so nothing else starts.
+void TQtFormView::RunAside(const std::function<void()>& work) {
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace svc::ui

@@ -62,6 +62,7 @@ class TQtFormView : public QObject, public TFormView {
     void SuspendPaint(TControl* control) override;
     void ResumePaint(TControl* control) override;
     void ProcessMessages() override;
+    void RunAside(const std::function<void()>& work) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

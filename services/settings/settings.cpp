@@ -10,24 +10,25 @@
 namespace svc {
 namespace {
 
+// The help every program shows for the key's flag, followed by the key and its variable.
 const std::vector<TSettingKey> kKeys = {
-    {"server.url", "servidor de aplicação: nome, endereço ou URL http(s)://", "127.0.0.1"},
-    {"server.port", "porta do servidor de aplicação", "8200"},
+    {"server.url", "Servidor de aplicação: máquina, endereço ou URL http(s)://", "127.0.0.1"},
+    {"server.port", "Porta do servidor de aplicação", "8200"},
     {"database.url",
-     "banco de dados: sqlite:CAMINHO ou postgresql://... (padrão: sqlite na pasta de dados do "
+     "Banco de dados: sqlite:CAMINHO ou postgresql://... (padrão: sqlite na pasta de dados do "
      "usuário)",
      ""},
-    {"tls.cert", "arquivo do certificado TLS (PEM) que o servidor apresenta", ""},
-    {"tls.key", "arquivo da chave privada (PEM) do certificado TLS", ""},
-    {"tls.ca", "arquivo da autoridade (PEM) em que o cliente confia para o certificado do servidor",
+    {"tls.cert", "Arquivo do certificado TLS (PEM) que o servidor apresenta", ""},
+    {"tls.key", "Arquivo da chave privada (PEM) do certificado TLS", ""},
+    {"tls.ca", "Certificado (PEM) da autoridade em que se confia para o certificado do servidor",
      ""},
-    {"log.level", "nível do log: debug, info, warn, error ou off", "info"},
-    {"module.path", "pasta ou arquivo da biblioteca do módulo Retorno", ""},
-    {"session.idle_minutes", "minutos que uma sessão pode ficar sem uso antes de terminar", "30"},
-    {"rpc.max_request_bytes", "maior corpo de requisição que uma sessão pode enviar, em bytes",
+    {"log.level", "Mensagens no erro padrão: debug, info, warn, error ou off", "info"},
+    {"module.path", "Pasta ou arquivo do módulo libPKG_REC00200.so", ""},
+    {"session.idle_minutes", "Minutos que uma sessão pode ficar sem uso antes de terminar", "30"},
+    {"rpc.max_request_bytes", "Maior corpo de requisição que uma sessão pode enviar, em bytes",
      "536870912"},
     {"rpc.trusted_proxies",
-     "endereços dos proxies reversos cujo X-Forwarded-For nomeia o cliente (separados por "
+     "Endereços dos proxies reversos cujo X-Forwarded-For nomeia o cliente (separados por "
      "vírgula)",
      ""},
 };
@@ -195,7 +196,7 @@ void TSettings::BindFlags(CLI::App& app, const std::vector<std::string_view>& ke
                    throw CLI::ValidationError("--config", e.what());
                }
            },
-           "arquivo de configurações, lido no lugar do padrão (" + DefaultFile().string() + ")")
+           "Arquivo de configurações, lido no lugar do padrão (" + DefaultFile().string() + ")")
         ->type_name("FILE");
     for (const auto& k : kKeys) {
         if (!keys.empty() && std::find(keys.begin(), keys.end(), k.name) == keys.end()) continue;

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "host/host_options.h"
+#include "services/db/database.h"
 #include "services/version.h"
 #include "tests/host/demo_server.h"
 
@@ -37,6 +38,14 @@ class HostProgram : public ::testing::Test {
     }
 
     std::string Shot() const { return dir_.File("tela.png").string(); }
+    // The sessions open on the server: a run ends its own as it ends.
+    static std::int64_t Sessions() {
+        svc::db::OpenOptions readOnly;
+        readOnly.readOnly = true;
+        return svc::db::Open(server->DatabaseUrl(), readOnly)
+            ->QueryInt("SELECT COUNT(*) FROM SESSAO")
+            .value_or(-1);
+    }
 
     testsupport::TempDir dir_{"retorno-host-run"};
 };
@@ -45,6 +54,7 @@ TEST_F(HostProgram, LogsInOpensRetornoAndWritesAScreenshot) {
 #ifndef RETORNO_MODULE_FILE
     GTEST_SKIP() << "the module library is not part of this build";
 #endif
+    const std::int64_t sessions = Sessions();
     auto run = Host({"--server", server->Address(), "--operador", "DEMO", "--empresa", "01",
                      "--filial", "0001", "--abrir-retorno", "--screenshot", Shot()},
                     server->Password());
@@ -68,6 +78,7 @@ TEST_F(HostProgram, LogsInOpensRetornoAndWritesAScreenshot) {
     for (int y = 0; y < image.height(); y += 4)
         for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 8);
+    EXPECT_EQ(Sessions(), sessions);
 }
 
 TEST_F(HostProgram, PasswordCanComeFromStandardInput) {
@@ -91,12 +102,14 @@ TEST_F(HostProgram, WrongPasswordIsRefusedClearly) {
 }
 
 TEST_F(HostProgram, CompanyOutsideTheOperatorsAccessIsRefused) {
+    const std::int64_t sessions = Sessions();
     auto run = Host({"--server", server->Address(), "--operador", "DEMO", "--empresa", "02",
                      "--screenshot", Shot()},
                     server->Password());
     EXPECT_EQ(run.ExitCode, host::ExitCode::Failure) << run.Output;
     EXPECT_NE(run.Output.find("Empresa 02 não liberada para o operador DEMO."), std::string::npos)
         << run.Output;
+    EXPECT_EQ(Sessions(), sessions);  // the login that led nowhere ended too
 }
 
 TEST_F(HostProgram, MissingModuleIsAClearMessage) {

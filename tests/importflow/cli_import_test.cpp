@@ -286,6 +286,13 @@ TEST_F(CliImport, RunningServerIsReachedWithALogin) {
               "4");
     // Nothing of the embedded default was touched.
     EXPECT_FALSE(std::filesystem::exists(Embedded()));
+
+    // Each run logs out as it ends, also one that fails after its login.
+    std::vector<std::string> unknownCompany = args;
+    unknownCompany[4] = "99";
+    ProcessResult failed = Retorno(unknownCompany);
+    EXPECT_EQ(failed.exitCode, 1) << failed.output;
+    EXPECT_EQ(DbText(serverDb.string(), "SELECT COUNT(*) FROM SESSAO"), "0");
 }
 
 }  // namespace

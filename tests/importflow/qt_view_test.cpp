@@ -9,12 +9,18 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "import/import_form.h"
 #include "import/qt/importa_cnab_view.h"
@@ -27,6 +33,7 @@
 #include "tests/support/modal_dialog.h"
 #include "tests/support/temp_dir.h"
 #include "tools/itau_demo.h"
+#include "tools/itau_file.h"
 
 namespace importflow {
 namespace {
@@ -75,12 +82,16 @@ class ImportView : public ::testing::Test {
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    // The operator types into the widgets and tabs on; leaving the file for the grid reads.
+    // The demo return, where the picture of the screen expects it.
     void ReadDemoFile() {
         const auto folder = DemoFolder();
         std::filesystem::create_directories(folder);
         const std::string path = (folder / "CN140325.RET").string();
         cnabgen::WriteFile(path, cnabgen::ItauDemoReturn());
+        ReadItauFile(path);
+    }
+    // The operator types into the widgets and tabs on; leaving the file for the grid reads.
+    void ReadItauFile(const std::string& path) {
         auto* banco = Widget<QLineEdit>("medCdBanco");
         banco->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
@@ -173,6 +184,61 @@ TEST_F(ImportView, ShowsAReadFileWithItsSituationColours) {
     const std::filesystem::path docs = RETORNO_DOCS_DIR;
     std::filesystem::create_directories(docs);
     ASSERT_TRUE(shot.save(QString::fromStdString((docs / "importa-cnab.png").string())));
+}
+
+// While a larger file reads and the server validates it, the veil is up and takes the
+// operator's input (a click on cancel would close the form under the reader), the gauge
+// rises and the window's loop keeps turning; afterwards the veil is gone and the operator's
+// keys work again (Esc closes the form).
+TEST_F(ImportView, StaysResponsiveBehindTheVeilWhileAFileReadsAndValidates) {
+    Open();
+    const std::string path = dir.File("CN150325.RET").string();
+    cnabgen::WriteFile(path, cnabgen::ItauFile(20000));
+    auto* veil = view->Content()->findChild<QWidget*>("busyOverlay");
+    ASSERT_NE(veil, nullptr);
+    auto* cancel = Widget<QToolButton>("sbtCancel");
+    std::vector<int> gauge;
+    bool veilDownWhileReading = false;
+    QObject::connect(
+        Widget<QProgressBar>("gauStatus"), &QProgressBar::valueChanged, veil, [&](int value) {
+            if (gauge.empty()) {
+                // A click on the cancel button while the file reads.
+                const QPointF at = QPointF(cancel->rect().center());
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(
+                        cancel, new QMouseEvent(type, at, cancel->mapToGlobal(at), Qt::LeftButton,
+                                                Qt::LeftButton, {}));
+            }
+            gauge.push_back(value);
+            veilDownWhileReading |= !veil->isVisible();
+        });
+    // A turn of the loop while the server is working on the validation.
+    const int validations = server->Calls("ValidaArqCNAB");
+    int turnsWhileValidating = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        if (veil->isVisible() && server->Calls("ValidaArqCNAB") > validations)
+            ++turnsWhileValidating;
+    });
+    turns.start(0);
+    ReadItauFile(path);
+    turns.stop();
+
+    EXPECT_FALSE(veil->isVisible());
+    EXPECT_FALSE(veilDownWhileReading);
+    ASSERT_GE(gauge.size(), 50u);
+    // Rising: no value is followed by one as low.
+    EXPECT_EQ(std::adjacent_find(gauge.begin(), gauge.end(), std::greater_equal<>()), gauge.end());
+    EXPECT_EQ(gauge.back(), 100);
+    EXPECT_GT(turnsWhileValidating, 0);
+    EXPECT_EQ(server->Calls("ValidaArqCNAB"), validations + 1);
+    ASSERT_TRUE(Cli_rec00202::boIdCriado);
+    EXPECT_TRUE(view->Window()->isVisible());
+    EXPECT_TRUE(Widget<QToolButton>("sbtConfirma")->isEnabled());
+    EXPECT_EQ(form->ActiveControl(), &form->dbgBoleto);
+
+    QTest::keyClick(Widget<QTableView>("dbgBoleto"), Qt::Key_Escape);
+    EXPECT_FALSE(Cli_rec00202::boIdCriado);
 }
 
 TEST_F(ImportView, FileButtonOpensTheDialogWithTheThreeFilters) {

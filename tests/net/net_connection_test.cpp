@@ -155,5 +155,26 @@ TEST_F(NetConnectionTest, LoginKeepsTheTokenOfAWellFormedContext) {
     EXPECT_EQ(net.SessionToken(), "t0k");
 }
 
+TEST_F(NetConnectionTest, LogoutEndsTheSessionAndForgetsItsTokenWhateverTheAnswer) {
+    server.reply = R"({"jsonrpc":"2.0","id":2,"result":{"value":null}})";
+    net.SetSessionToken("abc123");
+    net.Logout();
+    EXPECT_EQ(server.lastRequest["method"], kLogoutMethod);
+    EXPECT_EQ(server.lastAuthorization, "Bearer abc123");
+    EXPECT_EQ(net.SessionToken(), "");
+    EXPECT_FALSE(net.Connected());
+
+    // A session gone already, or no server at all, is no failure.
+    server.status = 401;
+    server.reply =
+        R"({"jsonrpc":"2.0","id":2,"error":{"code":-32001,"message":"Sessão inválida."}})";
+    for (int port : {server.port, 1}) {
+        net.Port = port;
+        net.SetSessionToken("abc123");
+        EXPECT_NO_THROW(net.Logout());
+        EXPECT_EQ(net.SessionToken(), "");
+    }
+}
+
 }  // namespace
 }  // namespace svc

@@ -2,7 +2,7 @@
 // of failures with a refusal.
 #include <gtest/gtest.h>
 
-#include "server/rpc/login_throttle.h"
+#include "server/rpc/throttle_table.h"
 #include "services/net/rpc_protocol.h"
 #include "tests/rpc/raw_http.h"
 #include "tests/rpc/rpc_fixture.h"
@@ -17,8 +17,8 @@ class LoginThrottleTest : public ::testing::Test {
     long WaitSeconds(const std::string& op, const std::string& address) {
         return static_cast<long>(std::chrono::ceil<seconds>(throttle.Wait(op, address)).count());
     }
-    LoginThrottle::Clock::time_point now = LoginThrottle::Clock::now();
-    LoginThrottle throttle{{}, [this] { return now; }};
+    ThrottleTable::Clock::time_point now = ThrottleTable::Clock::now();
+    ThrottleTable throttle{{}, [this] { return now; }};
 };
 
 TEST_F(LoginThrottleTest, EachFailurePastTheFreeOnesDoublesTheWaitUpToTheCap) {

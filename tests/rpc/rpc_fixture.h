@@ -9,6 +9,7 @@
 #include "server/rpc/password.h"
 #include "server/rpc/rpc_server.h"
 #include "server/rpc/session_table.h"
+#include "server/rpc/throttle_table.h"
 #include "services/net/net_connection.h"
 #include "tests/rpc/memory_directory.h"
 
@@ -57,7 +58,7 @@ class RpcTest : public ::testing::Test {
     SessionTable sessions{std::chrono::minutes(30), [this] { return now; }};
     std::ostringstream logText;
     CallLog log{logText, LogLevel::Debug};
-    LoginThrottle throttle{{}, [this] { return now; }};
+    ThrottleTable throttle{{}, [this] { return now; }};
     Dispatcher dispatcher{registry, directory, sessions, log, kObject, &throttle};
     std::unique_ptr<RpcServer> server;
     int port = 0;

@@ -67,6 +67,16 @@ class SharedSessionsTest : public ::testing::TestWithParam<Backend> {
         return f.message;
     }
     std::int64_t Sessions() { return db->QueryInt("SELECT COUNT(*) FROM SESSAO").value_or(-1); }
+    // Why a login on server i was refused; "" when it was not.
+    std::string LoginRefusal(int i, const std::string& operatorCode, const std::string& password) {
+        try {
+            Client(i)->Login(operatorCode, password);
+            return "";
+        } catch (const svc::EServerError& e) {
+            EXPECT_EQ(e.Code, svc::RpcError::LoginRefused);
+            return e.what();
+        }
+    }
 
     testsupport::TempDir dir;
     std::string url;
@@ -159,6 +169,37 @@ TEST_P(SharedSessionsTest, ANewPasswordOrADeactivationEndsTheOperatorsSessionsAt
     EXPECT_EQ(Refusal(*onA), kInvalid);
     Ok(manager->Call("GetParametros"));
     EXPECT_EQ(Sessions(), 1);
+}
+
+// A guesser behind a balancer gets no more attempts than from one server: each failure
+// lands on the other server, and the waits grow as if all were on one.
+TEST_P(SharedSessionsTest, FailedLoginsCountOnEveryServer) {
+    constexpr const char* kWrong = "Operador ou senha inválidos.";
+    for (int failure = 1; failure <= 8; ++failure) {
+        SCOPED_TRACE(failure);
+        EXPECT_EQ(LoginRefusal(failure % 2, "GERENTE", "errada"), kWrong);
+        // Past the 3 free ones each wait doubles from 1 s; the clock passes each but the last.
+        if (failure >= 4 && failure < 8)
+            ahead = ahead.load() + std::chrono::seconds(1 << (failure - 4)) + 1s;
+    }
+    // 16 s to wait, on either server, even with the right password.
+    for (int i : {0, 1})
+        EXPECT_EQ(LoginRefusal(i, "GERENTE", kPassword).rfind("Muitas tentativas de entrada", 0),
+                  0u);
+
+    ahead = ahead.load() + 17s;
+    EXPECT_EQ(LoginRefusal(0, "GERENTE", kPassword), "");
+    // The success cleared the count on both: a failure is a free one again.
+    EXPECT_EQ(LoginRefusal(1, "GERENTE", "errada"), kWrong);
+    EXPECT_EQ(LoginRefusal(0, "GERENTE", kPassword), "");
+
+    // Counts quiet past forgetting are swept at a later failure.
+    EXPECT_EQ(LoginRefusal(0, "DEMO", "errada"), kWrong);
+    auto Counts = [&] { return db->QueryInt("SELECT COUNT(*) FROM FALHALOGIN").value_or(-1); };
+    EXPECT_EQ(Counts(), 2);  // the operator's and the address's
+    ahead = ahead.load() + 16min;
+    EXPECT_EQ(LoginRefusal(1, "NINGUEM", "errada"), kWrong);
+    EXPECT_EQ(Counts(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SharedSessionsTest,

@@ -32,6 +32,8 @@ TEST(LookupRole, ReadsTheLookupTablesOnly) {
              "SELECT * FROM OPERADOR",
              "SELECT COUNT(*) FROM BOLETOREC",
              "SELECT COUNT(*) FROM BAIXAREC",
+             "SELECT COUNT(*) FROM SESSAO",
+             "SELECT COUNT(*) FROM FALHALOGIN",
              "INSERT INTO BANCO (CDBANCO, NMBANCO, CDBANCCNAB) VALUES ('500', 'X', '500')",
              "UPDATE EMPRESA SET NMEMPRESA = 'X'",
              "DELETE FROM CLIENTE",

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tests/support/pg_cluster.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace testsupport {
@@ -24,6 +25,19 @@ TEST(TempDir, RemovesItsContents) {
         EXPECT_TRUE(std::filesystem::is_directory(kept));
     }
     EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+TEST(RunProcess, AProgramPastItsTimeIsKilledAndNamed) {
+    // The background sleep holds the output open after its shell is gone: it goes too.
+    try {
+        RunProcess({"/bin/sh", "-c", "echo started; sleep 60 & sleep 60"}, std::chrono::seconds(1));
+        ADD_FAILURE() << "no timeout";
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("/bin/sh did not end within 1 s"), std::string::npos) << what;
+        EXPECT_NE(what.find("started"), std::string::npos) << what;
+    }
+    EXPECT_EQ(RunProcess({"/bin/sh", "-c", "echo done; exit 3"}).exitCode, 3);
 }
 
 TEST(PgCluster, ServesDatabasesAndDemandsThePassword) {

@@ -1,6 +1,7 @@
-// Runs a program with an argument vector (no shell) and waits for it.
+// Runs a program with an argument vector (no shell) and waits for it, for a bounded time.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ struct ProcessResult {
     std::string output;  // standard output and standard error together
 };
 
-ProcessResult RunProcess(const std::vector<std::string>& argv);
+// A program still running after the timeout is killed, with whatever it started, and
+// RunProcess throws std::runtime_error naming it and giving its output so far.
+ProcessResult RunProcess(const std::vector<std::string>& argv,
+                         std::chrono::seconds timeout = std::chrono::seconds(120));
 
 }  // namespace testsupport
