@@ -140,6 +140,7 @@ void StagingTable::Complete(const std::vector<Verdict>& verdicts) {
         if (verdict.accepted) accepted.SetString("S");
         table_.Post();
     }
+    std::vector<StagedBoleto>().swap(boletos_);
 }
 
 void StagingTable::AppendPacketText(std::string& out) const {

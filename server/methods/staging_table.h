@@ -31,7 +31,8 @@ class StagingTable {
         std::string settlementType;
         bool accepted = false;
     };
-    // verdicts[i] belongs to Boletos()[i].
+    // verdicts[i] belongs to Boletos()[i]. The boleto values are let go: Boletos() is empty
+    // afterwards, so that a large return is not held twice while its answer is written.
     void Complete(const std::vector<Verdict>& verdicts);
 
     // The table's packet text, appended to out.

@@ -20,11 +20,6 @@ std::string ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
     CheckOccurrencePacket(ocorrencia);
     StagingTable staging(retorno);
 
-    ReceivablesStore store(db);
-    const std::vector<StagedBoleto>& staged = staging.Boletos();
-    ReturnCheck check(store, company, bank, branch, staged, ContentHash(bank, staged), catalogue,
-                      false, [&caller](const std::string& c) { return caller.MayUse(c); });
-
     svc::TClientDataSet occurrences("cdsOcorrencia");
     DefineOcorrencia(occurrences);
     svc::TField& line = occurrences.FieldByName("CDLINHA");
@@ -41,19 +36,28 @@ std::string ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
         occurrences.Post();
     };
 
-    std::vector<StagingTable::Verdict> verdicts(staged.size());
-    for (std::size_t i = 0; i < staged.size(); ++i) {
-        const CheckedBoleto& c = check.Boletos()[i];
-        // Another company's boleto stays unnamed: the operator may not see its data.
-        if (c.boleto && c.boleto->company == company) {
-            verdicts[i].boleto = c.boleto;
-            verdicts[i].settlementType = SettlementTypeOf(*c.boleto, check.CompanyParameters());
+    // The checks' own values go before the answer is written: a large return is not held
+    // in them and in the answer's text at once.
+    {
+        ReceivablesStore store(db);
+        const std::vector<StagedBoleto>& staged = staging.Boletos();
+        ReturnCheck check(store, company, bank, branch, staged, ContentHash(bank, staged),
+                          catalogue, false,
+                          [&caller](const std::string& c) { return caller.MayUse(c); });
+        std::vector<StagingTable::Verdict> verdicts(staged.size());
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            const CheckedBoleto& c = check.Boletos()[i];
+            // Another company's boleto stays unnamed: the operator may not see its data.
+            if (c.boleto && c.boleto->company == company) {
+                verdicts[i].boleto = c.boleto;
+                verdicts[i].settlementType = SettlementTypeOf(*c.boleto, check.CompanyParameters());
+            }
+            verdicts[i].accepted = c.Accepted();
+            for (const BankOccurrence& o : c.occurrences) add(staged[i].line, o.code, o.text, "B");
+            for (const Finding& f : c.findings) add(staged[i].line, f.key, check.Text(f), "S");
         }
-        verdicts[i].accepted = c.Accepted();
-        for (const BankOccurrence& o : c.occurrences) add(staged[i].line, o.code, o.text, "B");
-        for (const Finding& f : c.findings) add(staged[i].line, f.key, check.Text(f), "S");
+        staging.Complete(verdicts);
     }
-    staging.Complete(verdicts);
     std::string answer = "[";
     staging.AppendPacketText(answer);
     answer += ',';
