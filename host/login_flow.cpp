@@ -127,25 +127,8 @@ void LogOut(const AuthOutcome& auth, const ConnectionOptions& options) {
 }
 
 void ApplyLogin(const AuthOutcome& auth, const Workplace& workplace) {
-    svc::Morvala::LoginContext login;
-    login.operatorCode = auth.Context.OperatorCode;
-    login.operatorName = auth.Context.OperatorName;
-    login.companies = auth.Context.Companies;
-    // Branch codes name one processing date each: the chosen company's branches first,
-    // so they win should another company use the same code.
-    for (bool chosen : {true, false}) {
-        for (const auto& b : auth.Context.Branches) {
-            if ((b.Company == workplace.Company) != chosen) continue;
-            bool known = std::any_of(login.branches.begin(), login.branches.end(),
-                                     [&](const auto& have) { return have.code == b.Code; });
-            if (!known) login.branches.push_back({b.Code, b.ProcessingDate});
-        }
-    }
-    login.company = workplace.Company;
-    login.branch = workplace.Branch;
-    login.sessionToken = auth.Context.Token;
     svc::Morvala::SetServer(auth.Address.Url, auth.Address.Port);
-    svc::Morvala::SetLogin(std::move(login));
+    svc::Morvala::SetLogin(svc::ToMorvala(auth.Context, workplace.Company, workplace.Branch));
 }
 
 }  // namespace host

@@ -6,17 +6,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "import/cents.h"
 #include "import/text_view.h"
 #include "readers/line_reader.h"
+#include "services/util/cents.h"
 
 namespace readers {
 
 using Cli_rec00202::ImportStaging;
 using Cli_rec00202::IsBlank;
-using Cli_rec00202::RoundCents;
-using Cli_rec00202::ToCents;
 using Cli_rec00202::Trimmed;
+using svc::RoundCents;
+using svc::ToCents;
 
 void Context::Error(std::string_view key, std::string_view flag) {
     st.Grava_Erro(errLine, st.Msg(key), flag);
@@ -141,14 +141,8 @@ bool Holds(Context& c, const Cond& cond) {
 }
 
 void LineNumber(int n, std::array<char, 64>& buf, std::string_view& out) {
-    char digits[16];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
-    const std::size_t len = static_cast<std::size_t>(end - digits);
-    const std::size_t width = Cli_rec00202::kLineNumberWidth;
-    const std::size_t zeros = len < width ? width - len : 0;
-    std::memset(buf.data(), '0', zeros);
-    std::memcpy(buf.data() + zeros, digits, len);
-    out = {buf.data(), zeros + len};
+    static_assert(sizeof buf >= Cli_rec00202::kLineNumberRoom);
+    out = Cli_rec00202::LineNumberText(n, buf.data());
 }
 
 void Convert(Context& c, Routine routine, std::string_view text, std::string_view format) {
@@ -222,144 +216,186 @@ bool Identified(const Context& c, Identification rule) {
     return (!IsBlank(c.Get(Work::Branch)) && document) || our;
 }
 
+void ReadOccurrence(Context& c, const Step& s) {
+    c.ForgetSituation();
+    const std::string_view code = c.Cut(s.pos);
+    if (IsBlank(code)) {
+        c.Error("IDOCOR_NINF", "N");
+        c.Put(Work::Occurrence, {});
+    } else {
+        c.Put(Work::Occurrence, code);
+    }
+}
+
+// A staged field set (or cleared) by a step; a field the situation is made of makes the
+// situation be worked out again.
+void SetField(Context& c, const Step& s, std::array<char, 64>& scratch) {
+    svc::TField& field = c.st.Field(s.field);
+    switch (s.op) {
+        case Op::SetWork:
+            field.SetString(Treated(c.Get(s.work), s.treat, s.n, scratch));
+            break;
+        case Op::SetText:
+            field.SetString(Treated(c.Cut(s.pos), s.treat, s.n, scratch));
+            break;
+        case Op::SetLiteral:
+            field.SetString(s.text);
+            break;
+        default:
+            field.Clear();
+            break;
+    }
+    if (TouchesSituation(s.field)) c.ForgetSituation();
+}
+
+void ZeroAmounts(Context& c, const Step& s) {
+    for (Ret amount : {Ret::VRNOMINAL, Ret::VRPAGO, Ret::VRDESCONTO, Ret::VRACRESCIMO})
+        c.st.Field(amount).SetFloat(0.0);
+    if (s.withFee) c.Fee() = 0.0;
+}
+
+// The notary fee taken out of the discount, where the bank reports it.
+void FeeFirst(Context& c, const Step& s) {
+    if (s.resetFee) c.Fee() = 0.0;
+    svc::TField& discount = c.st.Field(Ret::VRDESCONTO);
+    const double value = discount.AsFloat();
+    if (value > 0) {
+        c.Fee() = s.withFee ? RoundCents(value) : value;
+        discount.SetFloat(0.0);
+    }
+}
+
+// ...and added to the amount paid.
+void FeeSecond(Context& c, const Step& s) {
+    svc::TField& paid = c.st.Field(Ret::VRPAGO);
+    const double value = paid.AsFloat();
+    // The sum is kept in whole cents like every other amount.
+    if (value != 0 && c.Fee() > 0)
+        paid.SetFloat(RoundCents((s.withFee ? RoundCents(value) : value) + c.Fee()));
+}
+
+void PaymentDate(Context& c, const Step& s) {
+    if (SituationOf(c, /*blankReason=*/true) != "90") return;
+    const std::string_view date = c.Cut(s.pos);
+    if (s.dtInvTest && IsBlank(date))
+        c.Error("DT_INV", "N");
+    else
+        c.st.CNAB_DtPagamento(c.errLine, date, s.format);
+}
+
+void PaidCheck(Context& c) {
+    ImportStaging& st = c.st;
+    const double nominal = st.Field(Ret::VRNOMINAL).AsFloat();
+    const double surcharge = st.Field(Ret::VRACRESCIMO).AsFloat();
+    const double discount = st.Field(Ret::VRDESCONTO).AsFloat();
+    if (ToCents(st.Field(Ret::VRPAGO).AsFloat()) != ToCents(nominal + surcharge - discount))
+        c.Error("VRTITUPG_INV", "N");
+}
+
+void BankCheck(Context& c, const Step& s) {
+    const std::string_view bank = c.Cut(s.pos);
+    const bool same =
+        s.bank == BankMatch::ChosenBank ? bank == c.st.CdBancCnab : s.codes.Contains(bank);
+    if (!same) {
+        c.Error("BANCO_INV", "S");
+        c.st.boConfirma = false;
+    }
+}
+
+// A discounted boleto: its adjusted amount, and the amount paid moved to the discount's.
+void Discounted(Context& c) {
+    ImportStaging& st = c.st;
+    const double nominal = st.Field(Ret::VRNOMINAL).AsFloat();
+    if (ToCents(nominal) <= 0) return;
+    st.Field(Ret::VRAJDESCDUPL)
+        .SetFloat(RoundCents(nominal + st.Field(Ret::VRACRESCIMO).AsFloat() -
+                             st.Field(Ret::VRDESCONTO).AsFloat()));
+    svc::TField& paid = st.Field(Ret::VRPAGO);
+    const double paidAmount = RoundCents(paid.AsFloat());
+    if (paidAmount != 0) {
+        st.Field(Ret::VRDBDUPLICATA).SetFloat(paidAmount);
+        paid.SetFloat(0.0);
+    }
+}
+
+// Runs one step; false when it ended the record.
+bool RunStep(Context& c, const Step& s, std::array<char, 64>& scratch) {
+    switch (s.op) {
+        case Op::BlankCheck:
+            if (IsBlank(s.ofWork ? c.Get(s.work) : c.Cut(s.pos))) c.Error(s.text, "N");
+            break;
+        case Op::Read:
+            c.Put(s.work, Treated(c.Cut(s.pos), s.treat, s.n, scratch));
+            c.ForgetSituation();
+            break;
+        case Op::ReadOccurrence:
+            ReadOccurrence(c, s);
+            break;
+        case Op::Identify:
+            return Identified(c, s.identification);
+        case Op::Stop:
+            return false;
+        case Op::SetWork:
+        case Op::SetText:
+        case Op::SetLiteral:
+        case Op::Clear:
+            SetField(c, s, scratch);
+            break;
+        case Op::SetLineNumber: {
+            std::string_view text;
+            LineNumber(c.lineNo, scratch, text);
+            c.st.Field(Ret::CDLINHA).SetString(text);
+            break;
+        }
+        case Op::ZeroAmounts:
+            ZeroAmounts(c, s);
+            break;
+        case Op::Convert:
+            Convert(c, s.routine, s.ofWork ? c.Get(s.work) : c.Cut(s.pos), s.format);
+            break;
+        case Op::FeeFirst:
+            FeeFirst(c, s);
+            break;
+        case Op::FeeSecond:
+            FeeSecond(c, s);
+            break;
+        case Op::PaymentDate:
+            PaymentDate(c, s);
+            break;
+        case Op::Situation:
+            c.st.Field(Ret::IDSITUCNABR).SetString(SituationOf(c, /*blankReason=*/false));
+            break;
+        case Op::PaidCheck:
+            PaidCheck(c);
+            break;
+        case Op::Reasons:
+            RecordReasons(c, s.rule);
+            break;
+        case Op::ReturnFileCheck:
+            if (c.Cut(s.pos) != s.text) c.Error("ARQRET_INV", "S");
+            break;
+        case Op::BankCheck:
+            BankCheck(c, s);
+            break;
+        case Op::Discounted:
+            Discounted(c);
+            break;
+        case Op::Hook:
+            s.hook(c);
+            c.ForgetSituation();
+            break;
+    }
+    return true;
+}
+
 // Runs the steps of one record; false when a step ended it.
 bool RunSteps(Context& c, const std::vector<Step>& steps) {
-    ImportStaging& st = c.st;
     std::array<char, 64> scratch;
     for (const Step& s : steps) {
         if (s.conditions > 0 &&
             !(Holds(c, s.when[0]) && Holds(c, s.when[1]) && Holds(c, s.when[2])))
             continue;
-        switch (s.op) {
-            case Op::BlankCheck:
-                if (IsBlank(s.ofWork ? c.Get(s.work) : c.Cut(s.pos))) c.Error(s.text, "N");
-                break;
-            case Op::Read:
-                c.Put(s.work, Treated(c.Cut(s.pos), s.treat, s.n, scratch));
-                c.ForgetSituation();
-                break;
-            case Op::ReadOccurrence: {
-                c.ForgetSituation();
-                const std::string_view code = c.Cut(s.pos);
-                if (IsBlank(code)) {
-                    c.Error("IDOCOR_NINF", "N");
-                    c.Put(Work::Occurrence, {});
-                } else {
-                    c.Put(Work::Occurrence, code);
-                }
-                break;
-            }
-            case Op::Identify:
-                if (!Identified(c, s.identification)) return false;
-                break;
-            case Op::Stop:
-                return false;
-            case Op::SetWork:
-                st.Field(s.field).SetString(Treated(c.Get(s.work), s.treat, s.n, scratch));
-                if (TouchesSituation(s.field)) c.ForgetSituation();
-                break;
-            case Op::SetText:
-                st.Field(s.field).SetString(Treated(c.Cut(s.pos), s.treat, s.n, scratch));
-                if (TouchesSituation(s.field)) c.ForgetSituation();
-                break;
-            case Op::SetLiteral:
-                st.Field(s.field).SetString(s.text);
-                if (TouchesSituation(s.field)) c.ForgetSituation();
-                break;
-            case Op::SetLineNumber: {
-                std::string_view text;
-                LineNumber(c.lineNo, scratch, text);
-                st.Field(Ret::CDLINHA).SetString(text);
-                break;
-            }
-            case Op::Clear:
-                st.Field(s.field).Clear();
-                if (TouchesSituation(s.field)) c.ForgetSituation();
-                break;
-            case Op::ZeroAmounts:
-                st.Field(Ret::VRNOMINAL).SetFloat(0.0);
-                st.Field(Ret::VRPAGO).SetFloat(0.0);
-                st.Field(Ret::VRDESCONTO).SetFloat(0.0);
-                st.Field(Ret::VRACRESCIMO).SetFloat(0.0);
-                if (s.withFee) c.Fee() = 0.0;
-                break;
-            case Op::Convert:
-                Convert(c, s.routine, s.ofWork ? c.Get(s.work) : c.Cut(s.pos), s.format);
-                break;
-            case Op::FeeFirst: {
-                if (s.resetFee) c.Fee() = 0.0;
-                svc::TField& discount = st.Field(Ret::VRDESCONTO);
-                const double value = discount.AsFloat();
-                if (value > 0) {
-                    c.Fee() = s.withFee ? RoundCents(value) : value;
-                    discount.SetFloat(0.0);
-                }
-                break;
-            }
-            case Op::FeeSecond: {
-                svc::TField& paid = st.Field(Ret::VRPAGO);
-                const double value = paid.AsFloat();
-                // The sum is kept in whole cents like every other amount.
-                if (value != 0 && c.Fee() > 0)
-                    paid.SetFloat(RoundCents((s.withFee ? RoundCents(value) : value) + c.Fee()));
-                break;
-            }
-            case Op::PaymentDate:
-                if (SituationOf(c, /*blankReason=*/true) == "90") {
-                    const std::string_view date = c.Cut(s.pos);
-                    if (s.dtInvTest && IsBlank(date))
-                        c.Error("DT_INV", "N");
-                    else
-                        st.CNAB_DtPagamento(c.errLine, date, s.format);
-                }
-                break;
-            case Op::Situation:
-                st.Field(Ret::IDSITUCNABR).SetString(SituationOf(c, /*blankReason=*/false));
-                break;
-            case Op::PaidCheck: {
-                const double nominal = st.Field(Ret::VRNOMINAL).AsFloat();
-                const double surcharge = st.Field(Ret::VRACRESCIMO).AsFloat();
-                const double discount = st.Field(Ret::VRDESCONTO).AsFloat();
-                if (ToCents(st.Field(Ret::VRPAGO).AsFloat()) !=
-                    ToCents(nominal + surcharge - discount))
-                    c.Error("VRTITUPG_INV", "N");
-                break;
-            }
-            case Op::Reasons:
-                RecordReasons(c, s.rule);
-                break;
-            case Op::ReturnFileCheck:
-                if (c.Cut(s.pos) != s.text) c.Error("ARQRET_INV", "S");
-                break;
-            case Op::BankCheck: {
-                const std::string_view bank = c.Cut(s.pos);
-                const bool same = s.bank == BankMatch::ChosenBank ? bank == st.CdBancCnab
-                                                                  : s.codes.Contains(bank);
-                if (!same) {
-                    c.Error("BANCO_INV", "S");
-                    st.boConfirma = false;
-                }
-                break;
-            }
-            case Op::Discounted: {
-                const double nominal = st.Field(Ret::VRNOMINAL).AsFloat();
-                if (ToCents(nominal) <= 0) break;
-                st.Field(Ret::VRAJDESCDUPL)
-                    .SetFloat(RoundCents(nominal + st.Field(Ret::VRACRESCIMO).AsFloat() -
-                                         st.Field(Ret::VRDESCONTO).AsFloat()));
-                svc::TField& paid = st.Field(Ret::VRPAGO);
-                const double paidAmount = RoundCents(paid.AsFloat());
-                if (paidAmount != 0) {
-                    st.Field(Ret::VRDBDUPLICATA).SetFloat(paidAmount);
-                    paid.SetFloat(0.0);
-                }
-                break;
-            }
-            case Op::Hook:
-                s.hook(c);
-                c.ForgetSituation();
-                break;
-        }
+        if (!RunStep(c, s, scratch)) return false;
     }
     return true;
 }

@@ -141,6 +141,57 @@ void PrintOperators(const std::vector<OperatorRow>& rows, bool json) {
     }
 }
 
+// carregar: one CSV file into the database, all of it or, with a finding, nothing.
+int LoadCommand(const svc::TSettings& settings, const std::string& kind, const std::string& file) {
+    const FileLayout* layout = LayoutByName(kind);
+    if (!layout)
+        throw std::runtime_error("tipo de arquivo desconhecido \"" + kind + "\": use " +
+                                 LayoutNames());
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("não foi possível ler o arquivo " + file);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const LoadReport report = LoadFile(*OpenCurrent(settings), *layout, bytes);
+    if (!report.findings.empty()) {
+        std::cerr << "retorno-server: " << file << ": nada foi gravado, " << report.findings.size()
+                  << (report.findings.size() == 1 ? " erro:\n" : " erros:\n");
+        for (std::size_t i = 0; i < report.findings.size() && i < kFindingsShown; ++i)
+            std::cerr << "  " << Describe(report.findings[i]) << "\n";
+        if (report.findings.size() > kFindingsShown)
+            std::cerr << "  ... e mais " << report.findings.size() - kFindingsShown << " erros\n";
+        return 1;
+    }
+    auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::cout << file << ": " << count(report.rows, "linha", "linhas") << " de " << layout->name
+              << ": " << count(report.inserted, "incluída", "incluídas") << ", "
+              << count(report.changed, "alterada", "alteradas") << ", " << report.same
+              << " sem mudança\n";
+    return 0;
+}
+
+// exportar baixas: the settlements of the returns imported in a range of days.
+int ExportCommand(const svc::TSettings& settings, const ExportRange& range, bool json,
+                  const std::string& output) {
+    if (!range.to.empty() && range.to < range.from)
+        throw std::runtime_error("--ate antes de --desde");
+    const auto entries = ExportSettlements(*OpenCurrent(settings), range);
+    std::ofstream file;
+    if (!output.empty()) {
+        file.open(output, std::ios::binary);
+        if (!file) throw std::runtime_error("não foi possível gravar " + output);
+    }
+    std::ostream& out = output.empty() ? std::cout : file;
+    if (json)
+        out << SettlementsJson(entries).dump(2) << "\n";
+    else
+        WriteSettlementsCsv(out, entries);
+    out.flush();
+    if (!out) throw std::runtime_error("falha ao gravar as baixas");
+    if (!output.empty()) std::cout << output << ": " << entries.size() << " lançamentos\n";
+    return 0;
+}
+
 }  // namespace
 
 struct AdminCommands::Options {
@@ -286,56 +337,12 @@ std::optional<int> AdminCommands::Run(const svc::TSettings& settings) {
         PrintOperators(ListOperators(*OpenCurrent(settings)), o.json);
         return 0;
     }
-    if (o.load->parsed()) {
-        const FileLayout* layout = LayoutByName(o.kind);
-        if (!layout)
-            throw std::runtime_error("tipo de arquivo desconhecido \"" + o.kind + "\": use " +
-                                     LayoutNames());
-        std::ifstream in(o.file, std::ios::binary);
-        if (!in) throw std::runtime_error("não foi possível ler o arquivo " + o.file);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        const LoadReport report = LoadFile(*OpenCurrent(settings), *layout, bytes);
-        if (!report.findings.empty()) {
-            std::cerr << "retorno-server: " << o.file << ": nada foi gravado, "
-                      << report.findings.size()
-                      << (report.findings.size() == 1 ? " erro:\n" : " erros:\n");
-            for (std::size_t i = 0; i < report.findings.size() && i < kFindingsShown; ++i)
-                std::cerr << "  " << Describe(report.findings[i]) << "\n";
-            if (report.findings.size() > kFindingsShown)
-                std::cerr << "  ... e mais " << report.findings.size() - kFindingsShown
-                          << " erros\n";
-            return 1;
-        }
-        auto count = [](std::size_t n, const char* one, const char* many) {
-            return std::to_string(n) + " " + (n == 1 ? one : many);
-        };
-        std::cout << o.file << ": " << count(report.rows, "linha", "linhas") << " de "
-                  << layout->name << ": " << count(report.inserted, "incluída", "incluídas") << ", "
-                  << count(report.changed, "alterada", "alteradas") << ", " << report.same
-                  << " sem mudança\n";
-        return 0;
-    }
-    if (o.exportSettlements->parsed()) {
-        ExportRange range{o.company, DateOption(o.from, "--desde"),
-                          o.to.empty() ? std::string() : DateOption(o.to, "--ate")};
-        if (!range.to.empty() && range.to < range.from)
-            throw std::runtime_error("--ate antes de --desde");
-        const auto entries = ExportSettlements(*OpenCurrent(settings), range);
-        std::ofstream file;
-        if (!o.output.empty()) {
-            file.open(o.output, std::ios::binary);
-            if (!file) throw std::runtime_error("não foi possível gravar " + o.output);
-        }
-        std::ostream& out = o.output.empty() ? std::cout : file;
-        if (o.json)
-            out << SettlementsJson(entries).dump(2) << "\n";
-        else
-            WriteSettlementsCsv(out, entries);
-        out.flush();
-        if (!out) throw std::runtime_error("falha ao gravar as baixas");
-        if (!o.output.empty()) std::cout << o.output << ": " << entries.size() << " lançamentos\n";
-        return 0;
-    }
+    if (o.load->parsed()) return LoadCommand(settings, o.kind, o.file);
+    if (o.exportSettlements->parsed())
+        return ExportCommand(settings,
+                             ExportRange{o.company, DateOption(o.from, "--desde"),
+                                         o.to.empty() ? std::string() : DateOption(o.to, "--ate")},
+                             o.json, o.output);
     return std::nullopt;
 }
 

@@ -43,15 +43,6 @@ std::string JsonOf(const std::unordered_set<std::string>& texts) {
     return out + "]";
 }
 
-void AppendJsonValue(std::string& out, const Param& value) {
-    if (const auto* text = std::get_if<std::string>(&value))
-        svc::AppendJsonString(out, *text);
-    else if (const auto* number = std::get_if<std::int64_t>(&value))
-        out += std::to_string(*number);
-    else
-        out += "null";
-}
-
 std::string TextOf(const Param& value) {
     if (const auto* text = std::get_if<std::string>(&value)) return *text;
     if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
@@ -248,7 +239,7 @@ void KeyedTable::WritePostgreSQL(svc::db::Connection& db, bool inserts) {
         for (std::size_t c = 0; c < columns_.size(); ++c) {
             if (c) json += ',';
             json += '"' + Lower(columns_[c].name) + "\":";
-            AppendJsonValue(json, row.values[c]);
+            methods::AppendJsonValue(json, row.values[c]);
         }
         json += '}';
         if (++inBatch == kBatch) flush();

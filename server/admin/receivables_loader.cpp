@@ -1,25 +1,13 @@
 #include "server/admin/receivables_loader.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "server/admin/csv_text.h"
 #include "server/admin/file_rows.h"
 #include "server/admin/load_plans.h"
+#include "services/util/datetime.h"
 
 namespace retorno_server::admin {
-namespace {
-
-std::string Today() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[11];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
-
-}  // namespace
 
 LoadReport LoadFile(svc::db::Connection& db, const FileLayout& layout, std::string_view bytes,
                     const LoadOptions& options) {
@@ -42,8 +30,9 @@ LoadReport LoadFile(svc::db::Connection& db, const FileLayout& layout, std::stri
     svc::db::Transaction tx(db);
     if (db.GetDialect() == svc::db::Dialect::PostgreSQL)
         db.ExecuteScript("SELECT pg_advisory_xact_lock(7340201)");
-    std::vector<PlannedTable> plan =
-        PlanLoad(db, file, layout.kind, options.today.empty() ? Today() : options.today);
+    std::vector<PlannedTable> plan = PlanLoad(
+        db, file, layout.kind,
+        options.today.empty() ? svc::SysUtils::DateToIso(svc::SysUtils::Date()) : options.today);
     for (PlannedTable& p : plan) {
         for (const Refusal& r : p.table.Compare(db)) {
             FileRow row;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -106,18 +107,31 @@ std::string LineShown(const std::string& line) {
     return line.size() > 4 ? line.substr(line.size() - 4) : line;
 }
 
-// The boleto records the validation accepted. Every boleto record needs a line of its own.
-std::vector<StagedBoleto> AcceptedBoletos(StagingTable& staging) {
+// The boleto records the validation accepted, and the fingerprint of them all, read without
+// holding the others. Every boleto record needs a line of its own; a packet that is no
+// staging table is refused before that is looked at.
+struct StagedReturn {
     std::vector<StagedBoleto> accepted;
+    std::string hash;
+};
+StagedReturn ReadStaged(const rpc::PacketArg& retorno, const std::string& bank) {
+    StagedReturn out;
+    ContentHasher hasher(bank);
     std::unordered_set<std::string> lines;
-    lines.reserve(staging.Boletos().size());
-    for (StagedBoleto& s : staging.TakeBoletos()) {
-        if (s.line.empty()) throw BadArgument("Um registro de boleto do pacote não traz a linha.");
-        if (!lines.insert(s.line).second)
-            throw BadArgument("A linha " + s.line + " aparece mais de uma vez no pacote.");
-        if (s.acceptedByClient) accepted.push_back(std::move(s));
-    }
-    return accepted;
+    std::optional<std::string> refusal;
+    StagingTable::ReadEach(retorno, [&](StagedBoleto&& s) {
+        hasher.Add(s);
+        if (refusal) return;
+        if (s.line.empty())
+            refusal = "Um registro de boleto do pacote não traz a linha.";
+        else if (!lines.insert(s.line).second)
+            refusal = "A linha " + s.line + " aparece mais de uma vez no pacote.";
+        else if (s.acceptedByClient)
+            out.accepted.push_back(std::move(s));
+    });
+    if (refusal) throw BadArgument(*refusal);
+    out.hash = hasher.Finish();
+    return out;
 }
 
 // The whole return is refused when its content was imported before, or when a boleto the
@@ -291,9 +305,7 @@ nlohmann::json ImportaCNAB(svc::db::Connection& db, const Caller& caller,
     CheckOccurrencePacket(ocorrencia);
     const ImportHeader header = ReadHeader(dados, company);
     const std::vector<NotaryRecord> notary = ReadNotary(cartorio);
-    StagingTable staging(retorno);
-    const std::string hash = ContentHash(header.bank, staging.Boletos());
-    const std::vector<StagedBoleto> accepted = AcceptedBoletos(staging);
+    const auto [accepted, hash] = ReadStaged(retorno, header.bank);
     // Nothing the validation accepted: no return is stored.
     if (accepted.empty()) return nullptr;
 

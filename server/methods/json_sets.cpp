@@ -28,6 +28,15 @@ std::string JsonRows(svc::db::Dialect dialect, int param, const char* alias,
     return sql + " FROM json_each(" + p + ")) AS " + alias;
 }
 
+void AppendJsonValue(std::string& out, const svc::db::Param& value) {
+    if (const auto* text = std::get_if<std::string>(&value))
+        svc::AppendJsonString(out, *text);
+    else if (const auto* number = std::get_if<std::int64_t>(&value))
+        out += std::to_string(*number);
+    else
+        out += "null";
+}
+
 std::string JsonArray(const std::vector<std::string>& texts) {
     std::string out = "[";
     out.reserve(texts.size() * 14 + 2);

@@ -24,6 +24,9 @@ std::string JsonRows(svc::db::Dialect dialect, int param, const char* alias,
 // The texts as a JSON array.
 std::string JsonArray(const std::vector<std::string>& texts);
 
+// A bound value as a JSON value: a string, a number or null.
+void AppendJsonValue(std::string& out, const svc::db::Param& value);
+
 // A subquery giving the texts of the JSON array of strings bound at $param, for
 // "column IN (...)".
 std::string JsonTexts(svc::db::Dialect dialect, int param);

@@ -43,6 +43,29 @@ void LoadPacket(svc::TClientDataSet& table, const rpc::PacketArg& packet) {
     }
 }
 
+void LoadPacketSlices(svc::TClientDataSet& table, const rpc::PacketArg& packet,
+                      const std::optional<PacketSlices>& slices,
+                      const std::function<void(svc::TClientDataSet&)>& check,
+                      const std::function<void(std::size_t)>& loaded) {
+    if (!slices) {
+        LoadPacket(table, packet);
+        check(table);
+        loaded(0);
+        return;
+    }
+    try {
+        for (std::size_t i = 0; i < slices->Count(); ++i) {
+            LoadPacket(table, rpc::PacketArg(slices->Text(i)));
+            if (i == 0) check(table);
+            loaded(slices->FirstRow(i));
+        }
+    } catch (const BadArgument&) {
+        LoadPacket(table, packet);
+        check(table);
+        throw;
+    }
+}
+
 void RequireFields(svc::TClientDataSet& table, std::initializer_list<FieldNeed> fields) {
     std::string missing;
     for (const FieldNeed& need : fields) {
@@ -58,11 +81,16 @@ void RequireFields(svc::TClientDataSet& table, std::initializer_list<FieldNeed> 
 
 void CheckOccurrencePacket(const rpc::PacketArg& packet) {
     svc::TClientDataSet table("cdsOcorrencia");
-    LoadPacket(table, packet);
-    RequireFields(table, {{"CDLINHA", FieldKind::Text},
-                          {"CDERRCNABR", FieldKind::Text},
-                          {"DSERRCNABR", FieldKind::Text},
-                          {"ORIGEM", FieldKind::Text}});
+    const std::optional<std::string_view> text = packet.Text();
+    LoadPacketSlices(
+        table, packet, text ? PacketSlices::Of(*text) : std::nullopt,
+        [](svc::TClientDataSet& t) {
+            RequireFields(t, {{"CDLINHA", FieldKind::Text},
+                              {"CDERRCNABR", FieldKind::Text},
+                              {"DSERRCNABR", FieldKind::Text},
+                              {"ORIGEM", FieldKind::Text}});
+        },
+        [](std::size_t) {});
 }
 
 void DefineCnabRec(svc::TClientDataSet& table) {

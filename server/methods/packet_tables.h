@@ -3,12 +3,15 @@
 // tables the methods answer, field by field as the client's tables hold them.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "server/methods/packet_slices.h"
 #include "server/rpc/packet_arg.h"
 #include "services/data/dataset.h"
 
@@ -17,6 +20,15 @@ namespace retorno_server::methods {
 // Loads a packet the client sent; a packet that is not one is a BadArgument naming the
 // table.
 void LoadPacket(svc::TClientDataSet& table, const rpc::PacketArg& packet);
+
+// Loads the packet a slice at a time (slices: of its text; none to load it whole, as one
+// slice), calling check on the table once its fields are in and loaded(first row) after
+// each slice. The refusals are those of the whole table: on one the packet is loaded and
+// checked whole again, so that it names the row as the client counts them.
+void LoadPacketSlices(svc::TClientDataSet& table, const rpc::PacketArg& packet,
+                      const std::optional<PacketSlices>& slices,
+                      const std::function<void(svc::TClientDataSet&)>& check,
+                      const std::function<void(std::size_t)>& loaded);
 
 enum class FieldKind { Text, Number, Date };
 struct FieldNeed {

@@ -18,39 +18,49 @@ std::string OurNumberAsKey(const std::string& text) {
 
 }  // namespace
 
-std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>& staged) {
-    crypto_hash_sha256_state state;
-    crypto_hash_sha256_init(&state);
-    std::string record = bank + '\x1e';
-    auto add = [&record](const std::string& text) {
-        record += text;
-        record += '\x1f';
+ContentHasher::ContentHasher(const std::string& bank) : record_(bank + '\x1e') {
+    crypto_hash_sha256_init(&state_);
+}
+
+void ContentHasher::Add(const StagedBoleto& s) {
+    auto add = [this](const std::string& text) {
+        record_ += text;
+        record_ += '\x1f';
     };
-    for (const StagedBoleto& s : staged) {
-        // Not the branch and number: the validation's answer puts the matched boleto's keys
-        // there, so the import would see other values than the validation did.
-        add(OurNumberAsKey(s.ourNumber));
-        for (const std::string* text :
-             {&s.line, &s.situation, &s.movement, &s.reason, &s.bank, &s.agency, &s.account,
-              &s.portfolio, &s.credit, &s.newPortfolio, &s.protest, &s.occurrences, &s.width,
-              &s.occurrenceDate, &s.dueDate, &s.paymentDate})
-            add(*text);
-        for (Cents amount : {s.nominal, s.paid, s.discount, s.surcharge, s.notaryFee,
-                             s.discountedAdjustment, s.discountedDebit})
-            add(std::to_string(amount));
-        record += '\x1e';
-        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(record.data()),
-                                  record.size());
-        record.clear();
-    }
-    if (staged.empty())
-        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(record.data()),
-                                  record.size());
+    // Not the branch and number: the validation's answer puts the matched boleto's keys
+    // there, so the import would see other values than the validation did.
+    add(OurNumberAsKey(s.ourNumber));
+    for (const std::string* text :
+         {&s.line, &s.situation, &s.movement, &s.reason, &s.bank, &s.agency, &s.account,
+          &s.portfolio, &s.credit, &s.newPortfolio, &s.protest, &s.occurrences, &s.width,
+          &s.occurrenceDate, &s.dueDate, &s.paymentDate})
+        add(*text);
+    for (Cents amount : {s.nominal, s.paid, s.discount, s.surcharge, s.notaryFee,
+                         s.discountedAdjustment, s.discountedDebit})
+        add(std::to_string(amount));
+    record_ += '\x1e';
+    crypto_hash_sha256_update(&state_, reinterpret_cast<const unsigned char*>(record_.data()),
+                              record_.size());
+    record_.clear();
+    empty_ = false;
+}
+
+std::string ContentHasher::Finish() {
+    // The bank alone when there is no boleto record.
+    if (empty_)
+        crypto_hash_sha256_update(&state_, reinterpret_cast<const unsigned char*>(record_.data()),
+                                  record_.size());
     unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&state, digest);
+    crypto_hash_sha256_final(&state_, digest);
     char hex[crypto_hash_sha256_BYTES * 2 + 1];
     sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
     return hex;
+}
+
+std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>& staged) {
+    ContentHasher hasher(bank);
+    for (const StagedBoleto& s : staged) hasher.Add(s);
+    return hasher.Finish();
 }
 
 ReturnCheck::ReturnCheck(ReceivablesStore& store, const std::string& company,

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sodium.h>
+
 #include "server/methods/bank_occurrences.h"
 #include "server/methods/boleto_match.h"
 #include "server/methods/catalogue.h"
@@ -22,6 +24,20 @@ namespace retorno_server::methods {
 // import compute it alike, so the same file gives the same fingerprint whatever its name
 // and whatever the server filled in since.
 std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>& staged);
+
+// The same fingerprint taken a boleto record at a time, for a return read without
+// holding all its records.
+class ContentHasher {
+  public:
+    explicit ContentHasher(const std::string& bank);
+    void Add(const StagedBoleto& s);
+    std::string Finish();
+
+  private:
+    crypto_hash_sha256_state state_;
+    std::string record_;
+    bool empty_ = true;
+};
 
 struct CheckedBoleto {
     const Boleto* boleto = nullptr;  // the boleto the record names (any company it may see)

@@ -41,15 +41,6 @@ std::string Lower(const char* name) {
     return text;
 }
 
-void AppendJsonValue(std::string& out, const Param& value) {
-    if (const auto* text = std::get_if<std::string>(&value))
-        svc::AppendJsonString(out, *text);
-    else if (const auto* number = std::get_if<std::int64_t>(&value))
-        out += std::to_string(*number);
-    else
-        out += "null";
-}
-
 // PostgreSQL's view of a JSON parameter as rows of the table's columns.
 template <class Row>
 std::string RecordSource(const Table<Row>& table) {

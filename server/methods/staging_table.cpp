@@ -31,13 +31,11 @@ const char* const kServerFields[] = {"CDTPBAIXAREC", "CDREDUCONT",   "VRFINALBRE
                                      "CDCLIENTE",    "IDBOLETODESC", "CDCARTCOBBOL", "IDCARTCOBREC",
                                      "CDDIAPROTBOL", "SITUACAO"};
 
-}  // namespace
-
-StagingTable::StagingTable(const rpc::PacketArg& packet) {
-    LoadPacket(table_, packet);
+// Every field of cdsRetorno, of its kind.
+void RequireStagingFields(svc::TClientDataSet& table) {
     using K = FieldKind;
     RequireFields(
-        table_,
+        table,
         {{"CDLINHA", K::Text},       {"DTPAGAMENTO", K::Date},     {"DTVENCIMENTO", K::Date},
          {"VRPAGO", K::Number},      {"VRACRESCIMO", K::Number},   {"VRDESCONTO", K::Number},
          {"VRNOMINAL", K::Number},   {"CDFILIAL", K::Text},        {"NRLANBOLREC", K::Text},
@@ -53,7 +51,32 @@ StagingTable::StagingTable(const rpc::PacketArg& packet) {
          {"IDPROTESTREC", K::Text},  {"MTOCORRENCIA", K::Text},    {"CDEMPRESATELA", K::Text},
          {"CDBANCOTELA", K::Text},   {"FILIPROC", K::Text},        {"VRTXCART", K::Number},
          {"CDDIAPROTBOL", K::Text}});
+}
 
+}  // namespace
+
+StagingTable::StagingTable(const rpc::PacketArg& packet, std::function<void(StagedBoleto&&)> each)
+    : packet_(packet), each_(std::move(each)) {
+    if (const auto text = packet.Text()) slices_ = PacketSlices::Of(*text);
+    LoadPacketSlices(table_, packet_, slices_, RequireStagingFields, [this](std::size_t first) {
+        // Sized once: a large return would otherwise be copied as the vector grows.
+        if (first == 0 && !each_)
+            boletos_.reserve(slices_ ? slices_->Rows()
+                                     : static_cast<std::size_t>(table_.RecordCount()));
+        ReadBoletos(static_cast<int>(first));
+    });
+}
+
+void StagingTable::ReadEach(const rpc::PacketArg& packet,
+                            const std::function<void(StagedBoleto&&)>& each) {
+    StagingTable(packet, each);
+}
+
+void StagingTable::Load(std::size_t slice) {
+    LoadPacket(table_, rpc::PacketArg(slices_->Text(slice)));
+}
+
+void StagingTable::ReadBoletos(int firstRecord) {
     auto f = [this](const char* name) -> const svc::TField& { return table_.FieldByName(name); };
     const svc::TField &boleto = f("BOLETO"), &line = f("CDLINHA"), &branch = f("CDFILIAL"),
                       &number = f("NRLANBOLREC"), &ourNumber = f("NOSSONUMERO"),
@@ -68,9 +91,7 @@ StagingTable::StagingTable(const rpc::PacketArg& packet) {
                       &debit = f("VRDBDUPLICATA"), &occurred = f("DTOCORRENCIA"),
                       &due = f("DTVENCIMENTO"), &payment = f("DTPAGAMENTO"),
                       &accepted = f("SITUACAO");
-    // Sized once: a large return would otherwise be copied as the vector grows.
-    boletos_.reserve(static_cast<std::size_t>(table_.RecordCount()));
-    int record = 0;
+    int record = firstRecord;
     for (table_.First(); !table_.Eof(); table_.Next(), ++record) {
         if (Trimmed(boleto) != "BOLETO") continue;
         StagedBoleto s;
@@ -102,11 +123,38 @@ StagingTable::StagingTable(const rpc::PacketArg& packet) {
         s.dueDate = Day(due);
         s.paymentDate = Day(payment);
         s.acceptedByClient = Trimmed(accepted) == "S";
-        boletos_.push_back(std::move(s));
+        if (each_)
+            each_(std::move(s));
+        else
+            boletos_.push_back(std::move(s));
     }
 }
 
 void StagingTable::Complete(const std::vector<Verdict>& verdicts) {
+    // Only where each boleto lies is needed from here: its values go before the answer is
+    // written.
+    std::vector<int> records;
+    records.reserve(boletos_.size());
+    for (const StagedBoleto& s : boletos_) records.push_back(s.record);
+    std::vector<StagedBoleto>().swap(boletos_);
+    std::size_t next = 0;
+    if (!slices_) {
+        CompleteRows(verdicts, records, next, 0);
+        return;
+    }
+    PacketJoin answer(packet_.Text()->size() / 8 * 9);
+    for (std::size_t i = 0; i < slices_->Count(); ++i) {
+        Load(i);
+        CompleteRows(verdicts, records, next, static_cast<int>(slices_->FirstRow(i)));
+        answer.Add(table_.ToPacketText());
+    }
+    table_.Close();
+    answer_ = answer.Take();
+}
+
+void StagingTable::CompleteRows(const std::vector<Verdict>& verdicts,
+                                const std::vector<int>& records, std::size_t& next,
+                                int firstRecord) {
     auto f = [this](const char* name) -> svc::TField& { return table_.FieldByName(name); };
     svc::TField &branch = f("CDFILIAL"), &number = f("NRLANBOLREC"),
                 &settlementType = f("CDTPBAIXAREC"), &account = f("CDREDUCONT"),
@@ -116,10 +164,9 @@ void StagingTable::Complete(const std::vector<Verdict>& verdicts) {
                 &protestDays = f("CDDIAPROTBOL"), &accepted = f("SITUACAO");
     std::vector<svc::TField*> cleared;
     for (const char* name : kServerFields) cleared.push_back(&f(name));
-    std::size_t next = 0;
-    int record = 0;
-    for (table_.First(); !table_.Eof() && next < boletos_.size(); table_.Next(), ++record) {
-        if (boletos_[next].record != record) continue;
+    int record = firstRecord;
+    for (table_.First(); !table_.Eof() && next < records.size(); table_.Next(), ++record) {
+        if (records[next] != record) continue;
         const Verdict& verdict = verdicts.at(next++);
         table_.Edit();
         for (svc::TField* field : cleared) field->Clear();
@@ -140,11 +187,10 @@ void StagingTable::Complete(const std::vector<Verdict>& verdicts) {
         if (verdict.accepted) accepted.SetString("S");
         table_.Post();
     }
-    std::vector<StagedBoleto>().swap(boletos_);
 }
 
-void StagingTable::AppendPacketText(std::string& out) const {
-    table_.AppendPacketText(out);
+std::string StagingTable::TakePacketText() {
+    return slices_ ? std::move(answer_) : table_.ToPacketText();
 }
 
 }  // namespace retorno_server::methods

@@ -1,11 +1,16 @@
 // The staging table cdsRetorno as a validation or an import receives it: its boleto
 // records read once into StagedBoleto values, and the fields the server fills written
 // back for the answer. Records that do not identify a boleto pass through untouched.
+// A packet that came as text is read and answered a slice at a time: the server never
+// holds a table of the whole return beside the request and its values.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "server/methods/packet_slices.h"
 #include "server/methods/receivables.h"
 #include "server/rpc/packet_arg.h"
 #include "services/data/dataset.h"
@@ -15,7 +20,12 @@ namespace retorno_server::methods {
 class StagingTable {
   public:
     // BadArgument when the packet is not a staging table with every field of cdsRetorno.
-    explicit StagingTable(const rpc::PacketArg& packet);
+    // The packet is read again by Complete: it must outlive the table.
+    explicit StagingTable(const rpc::PacketArg& packet) : StagingTable(packet, nullptr) {}
+    // Hands each boleto record to `each` as it is read and keeps none: for a caller that
+    // answers no table. The same refusals, which may come after some records were handed.
+    static void ReadEach(const rpc::PacketArg& packet,
+                         const std::function<void(StagedBoleto&&)>& each);
 
     // The records marked BOLETO, in the table's order.
     const std::vector<StagedBoleto>& Boletos() const { return boletos_; }
@@ -35,12 +45,24 @@ class StagingTable {
     // afterwards, so that a large return is not held twice while its answer is written.
     void Complete(const std::vector<Verdict>& verdicts);
 
-    // The table's packet text, appended to out.
-    void AppendPacketText(std::string& out) const;
+    // The answered table's packet text; once, after Complete.
+    std::string TakePacketText();
 
   private:
+    StagingTable(const rpc::PacketArg& packet, std::function<void(StagedBoleto&&)> each);
+    void Load(std::size_t slice);
+    void ReadBoletos(int firstRecord);
+    // Completes the boleto records (by their places) among the loaded rows, the first of
+    // them being firstRecord; next is the first verdict not yet given.
+    void CompleteRows(const std::vector<Verdict>& verdicts, const std::vector<int>& records,
+                      std::size_t& next, int firstRecord);
+
+    rpc::PacketArg packet_;
+    std::optional<PacketSlices> slices_;
     svc::TClientDataSet table_{"cdsRetorno"};
+    std::function<void(StagedBoleto&&)> each_;  // none: the boletos are kept
     std::vector<StagedBoleto> boletos_;
+    std::string answer_;
 };
 
 }  // namespace retorno_server::methods

@@ -58,8 +58,8 @@ std::string ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
         }
         staging.Complete(verdicts);
     }
-    std::string answer = "[";
-    staging.AppendPacketText(answer);
+    std::string answer = staging.TakePacketText();
+    answer.insert(0, 1, '[');
     answer += ',';
     occurrences.AppendPacketText(answer);
     answer += ']';

@@ -142,6 +142,81 @@ std::shared_ptr<SessionMemo> Dispatcher::LocalMemo(const std::string& operatorCo
     return memo;
 }
 
+nlohmann::json Dispatcher::Connect(const std::string& method, const nlohmann::json& params) const {
+    MethodSpec spec{method, kConnectParams, {}};
+    if (auto why = MethodRegistry::CheckParams(spec, params))
+        throw MethodError(InvalidParams, *why);
+    if (params[0].get<std::string>() != objectName_)
+        throw MethodError(WrongObject, "O servidor não atende o objeto \"" +
+                                           Echo(params[0].get<std::string>()) + "\".");
+    return Value({{"object", objectName_}});
+}
+
+std::shared_ptr<SessionMemo> Dispatcher::Session(const std::string& method, const Caller& caller,
+                                                 std::string& who) {
+    std::shared_ptr<SessionMemo> memo;
+    if (caller.local) {
+        memo = LocalMemo(who);
+    } else {
+        if (caller.token.empty())
+            throw MethodError(NoSession, "Sessão não iniciada: entre no sistema.");
+        SessionStore::Lookup session = sessions_.Use(caller.token);
+        if (session.status == SessionStore::Status::Expired)
+            throw MethodError(NoSession, "Sessão expirada: entre no sistema novamente.");
+        if (session.status != SessionStore::Status::Valid)
+            throw MethodError(NoSession, "Sessão inválida: entre no sistema novamente.");
+        who = session.context->OperatorCode;
+        memo = session.memo;
+        if (method == svc::kLogoutMethod) {
+            sessions_.Close(caller.token);
+            return nullptr;
+        }
+    }
+    // Asked at every call: the operator may have been deactivated by another process
+    // (retorno-server operador) or through another server since the login.
+    if (!directory_.IsActive(who)) {
+        if (!caller.local) sessions_.Close(caller.token);
+        throw MethodError(NoSession, "Operador " + who + " desativado" +
+                                         (caller.local ? "." : ": sessão encerrada."));
+    }
+    return memo;
+}
+
+nlohmann::json Dispatcher::Call(const std::string& method, const std::string& who,
+                                nlohmann::json params, const Caller& caller, SessionMemo& memo) {
+    const MethodSpec* spec = methods_.Find(method);
+    if (!spec) throw MethodError(MethodNotFound, "unknown method \"" + Echo(method) + "\"");
+    if (auto why = MethodRegistry::CheckParams(*spec, params))
+        throw MethodError(InvalidParams, *why);
+
+    CallContext context(method, who, spec->params, std::move(params), &directory_, &memo);
+    if (caller.packets) context.SetPacketTexts(*caller.packets);
+    // What the method noted is kept for the session's next calls, also when it failed
+    // after noting. Kept after the method, never while its own transaction holds the
+    // database.
+    auto keepNotes = [&] {
+        if (!caller.local && !memo.Noted().empty()) sessions_.Keep(caller.token, memo);
+    };
+    nlohmann::json value;
+    try {
+        value = spec->handler(context);
+    } catch (...) {
+        keepNotes();
+        throw;
+    }
+    keepNotes();
+    if (std::string text = context.TakeAnswerText(); !text.empty()) {
+        value = nullptr;
+        if (caller.answerText)
+            *caller.answerText = std::move(text);
+        else
+            value = nlohmann::json::parse(text);
+    }
+    nlohmann::json result = Value(std::move(value));
+    if (context.HasByRef()) result["byref"] = context.ByRefResult();
+    return result;
+}
+
 nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
     auto started = std::chrono::steady_clock::now();
     nlohmann::json id = nullptr;
@@ -177,77 +252,14 @@ nlohmann::json Dispatcher::Run(nlohmann::json request, const Caller& caller) {
     request = nullptr;  // the arguments may be large: keep one copy
 
     try {
-        if (method == svc::kConnectMethod) {
-            MethodSpec spec{method, kConnectParams, {}};
-            if (auto why = MethodRegistry::CheckParams(spec, params))
-                throw MethodError(InvalidParams, *why);
-            if (params[0].get<std::string>() != objectName_)
-                throw MethodError(WrongObject, "O servidor não atende o objeto \"" +
-                                                   Echo(params[0].get<std::string>()) + "\".");
-            return finish(Success(id, Value({{"object", objectName_}})));
-        }
+        if (method == svc::kConnectMethod) return finish(Success(id, Connect(method, params)));
         if (method == svc::kLoginMethod) {
             nlohmann::json context = Login(method, params, who, caller.address);
             return finish(Success(id, Value(std::move(context))));
         }
-
-        std::shared_ptr<SessionMemo> memo;
-        if (caller.local) {
-            memo = LocalMemo(who);
-        } else {
-            if (caller.token.empty())
-                throw MethodError(NoSession, "Sessão não iniciada: entre no sistema.");
-            SessionStore::Lookup session = sessions_.Use(caller.token);
-            if (session.status == SessionStore::Status::Expired)
-                throw MethodError(NoSession, "Sessão expirada: entre no sistema novamente.");
-            if (session.status != SessionStore::Status::Valid)
-                throw MethodError(NoSession, "Sessão inválida: entre no sistema novamente.");
-            who = session.context->OperatorCode;
-            memo = session.memo;
-            if (method == svc::kLogoutMethod) {
-                sessions_.Close(caller.token);
-                return finish(Success(id, Value(nullptr)));
-            }
-        }
-        // Asked at every call: the operator may have been deactivated by another process
-        // (retorno-server operador) or through another server since the login.
-        if (!directory_.IsActive(who)) {
-            if (!caller.local) sessions_.Close(caller.token);
-            throw MethodError(NoSession, "Operador " + who + " desativado" +
-                                             (caller.local ? "." : ": sessão encerrada."));
-        }
-
-        const MethodSpec* spec = methods_.Find(method);
-        if (!spec) throw MethodError(MethodNotFound, "unknown method \"" + Echo(method) + "\"");
-        if (auto why = MethodRegistry::CheckParams(*spec, params))
-            throw MethodError(InvalidParams, *why);
-
-        CallContext context(method, who, spec->params, std::move(params), &directory_, memo.get());
-        if (caller.packets) context.SetPacketTexts(*caller.packets);
-        // What the method noted is kept for the session's next calls, also when it failed
-        // after noting. Kept after the method, never while its own transaction holds the
-        // database.
-        auto keepNotes = [&] {
-            if (!caller.local && !memo->Noted().empty()) sessions_.Keep(caller.token, *memo);
-        };
-        nlohmann::json value;
-        try {
-            value = spec->handler(context);
-        } catch (...) {
-            keepNotes();
-            throw;
-        }
-        keepNotes();
-        if (std::string text = context.TakeAnswerText(); !text.empty()) {
-            value = nullptr;
-            if (caller.answerText)
-                *caller.answerText = std::move(text);
-            else
-                value = nlohmann::json::parse(text);
-        }
-        nlohmann::json result = Value(std::move(value));
-        if (context.HasByRef()) result["byref"] = context.ByRefResult();
-        return finish(Success(id, std::move(result)));
+        std::shared_ptr<SessionMemo> memo = Session(method, caller, who);
+        if (!memo) return finish(Success(id, Value(nullptr)));
+        return finish(Success(id, Call(method, who, std::move(params), caller, *memo)));
     } catch (const MethodError& e) {
         return finish(ErrorResponse(id, e.code, e.what()));
     } catch (const std::exception& e) {

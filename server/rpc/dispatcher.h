@@ -53,6 +53,15 @@ class Dispatcher {
                          const std::string& address);
     // In-process callers have no session: each operator's calls share one memo.
     std::shared_ptr<SessionMemo> LocalMemo(const std::string& operatorCode);
+    nlohmann::json Connect(const std::string& method, const nlohmann::json& params) const;
+    // The session a call runs in, its operator put in who; nullptr for a logout, which
+    // it ended.
+    std::shared_ptr<SessionMemo> Session(const std::string& method, const Caller& caller,
+                                         std::string& who);
+    // A method of the registry, called in a session; its result with what it gave back
+    // by reference.
+    nlohmann::json Call(const std::string& method, const std::string& who, nlohmann::json params,
+                        const Caller& caller, SessionMemo& memo);
 
     const MethodRegistry& methods_;
     OperatorDirectory& directory_;

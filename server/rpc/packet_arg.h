@@ -3,6 +3,7 @@
 // caller's). Only passed down, never kept: it refers to what the caller holds.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ class PacketArg {
             table.LoadFromPacket(*document_);
         else
             table.LoadFromPacketText(text_);
+    }
+
+    // The packet's text, when it came as text.
+    std::optional<std::string_view> Text() const {
+        if (document_) return std::nullopt;
+        return text_;
     }
 
   private:

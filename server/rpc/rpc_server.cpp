@@ -143,6 +143,76 @@ void ServeHealth(const std::function<bool()>& databaseAnswers, httplib::Response
     res.set_content(answer.dump(), "application/json");
 }
 
+// The HTTP server, with TLS when the options give a certificate.
+std::unique_ptr<httplib::Server> MakeHttp(const RpcServerOptions& options) {
+    const ConnectionRules rules{options.requestDeadline, kHeadBytes};
+    if (!options.tlsCert.empty()) {
+        auto ssl = std::make_unique<GuardedServer<httplib::SSLServer>>(
+            rules, options.tlsCert.c_str(), options.tlsKey.c_str());
+        if (!ssl->is_valid())
+            throw std::runtime_error("não foi possível usar o certificado TLS \"" +
+                                     options.tlsCert + "\" com a chave \"" + options.tlsKey + "\"");
+        return ssl;
+    }
+    return std::make_unique<GuardedServer<httplib::Server>>(rules);
+}
+
+// Connections, sizes and the listening socket's options.
+void Configure(httplib::Server& http, const RpcServerOptions& options) {
+    const std::size_t most = options.maxConnections;
+    http.new_task_queue = [most] { return new ConnectionThreads(most); };
+    http.set_payload_max_length(options.maxRequestBytes);
+    http.set_keep_alive_max_count(100000);
+    http.set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, under which a second server binds the
+    // port of a running one and the two share its calls (and sessions fail half the
+    // time). SO_REUSEADDR alone still lets a restart bind at once.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+}
+
+// A failure no handler caught: a JSON-RPC error for the caller, its text for the log only.
+httplib::Server::ExceptionHandler FailureAnswer(CallLog& log) {
+    return [&log](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
+        std::string what = "unknown failure";
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        log.Call("-", "", {}, svc::RpcError::InternalError, what);
+        res.status = 500;
+        res.set_content(
+            Dispatcher::ErrorResponse(nullptr, svc::RpcError::InternalError, "internal error")
+                .dump(),
+            "application/json");
+    };
+}
+
+// Binds the listening address: the port bound, or 0 or less when it failed, errno
+// saying why.
+int Bind(httplib::Server& http, const RpcServerOptions& options) {
+    errno = 0;
+    return options.port == 0
+               ? http.bind_to_any_port(options.listenAddress)
+               : (http.bind_to_port(options.listenAddress, options.port) ? options.port : -1);
+}
+
+// Why the bind failed, from errno.
+std::string BindFailure(const RpcServerOptions& options) {
+    const int error = errno;
+    std::string why;
+    if (error == EADDRINUSE)
+        why = ": a porta está ocupada (outro servidor já escuta nela?)";
+    else if (error != 0)
+        why = std::string(": ") + std::strerror(error);
+    return "não foi possível escutar em " + options.listenAddress + ":" +
+           std::to_string(options.port) + why;
+}
+
 }  // namespace
 
 RpcServer::RpcServer(RpcServerOptions options, Dispatcher& dispatcher)
@@ -170,31 +240,9 @@ int RpcServer::Start() {
     if (impl_->http) throw std::logic_error("server already started");
     CheckOptions(options_);
     tls_ = !options_.tlsCert.empty();
-    const ConnectionRules rules{options_.requestDeadline, kHeadBytes};
-    if (tls_) {
-        auto ssl = std::make_unique<GuardedServer<httplib::SSLServer>>(
-            rules, options_.tlsCert.c_str(), options_.tlsKey.c_str());
-        if (!ssl->is_valid())
-            throw std::runtime_error("não foi possível usar o certificado TLS \"" +
-                                     options_.tlsCert + "\" com a chave \"" + options_.tlsKey +
-                                     "\"");
-        impl_->http = std::move(ssl);
-    } else {
-        impl_->http = std::make_unique<GuardedServer<httplib::Server>>(rules);
-    }
+    impl_->http = MakeHttp(options_);
     httplib::Server& http = *impl_->http;
-    const std::size_t most = options_.maxConnections;
-    http.new_task_queue = [most] { return new ConnectionThreads(most); };
-    http.set_payload_max_length(options_.maxRequestBytes);
-    http.set_keep_alive_max_count(100000);
-    http.set_tcp_nodelay(true);
-    // The library's default also sets SO_REUSEPORT, under which a second server binds the
-    // port of a running one and the two share its calls (and sessions fail half the
-    // time). SO_REUSEADDR alone still lets a restart bind at once.
-    http.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
+    Configure(http, options_);
     // Anything but POST /rpc, the health check too, is answered at once, its body never read.
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (req.method == "POST" && req.path == svc::kRpcPath)
@@ -213,39 +261,13 @@ int RpcServer::Start() {
                   ServeRpc(dispatcher_, options_, req, res, read);
               });
     CallLog& log = dispatcher_.Log();
-    // A failure no handler caught: a JSON-RPC error for the caller, its text for the log only.
-    http.set_exception_handler(
-        [&log](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
-            std::string what = "unknown failure";
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            log.Call("-", "", {}, svc::RpcError::InternalError, what);
-            res.status = 500;
-            res.set_content(
-                Dispatcher::ErrorResponse(nullptr, svc::RpcError::InternalError, "internal error")
-                    .dump(),
-                "application/json");
-        });
+    http.set_exception_handler(FailureAnswer(log));
 
-    errno = 0;
-    int port =
-        options_.port == 0
-            ? http.bind_to_any_port(options_.listenAddress)
-            : (http.bind_to_port(options_.listenAddress, options_.port) ? options_.port : -1);
+    const int port = Bind(http, options_);
     if (port <= 0) {
-        const int error = errno;
+        const std::string failure = BindFailure(options_);  // before errno changes
         impl_->http.reset();
-        std::string why;
-        if (error == EADDRINUSE)
-            why = ": a porta está ocupada (outro servidor já escuta nela?)";
-        else if (error != 0)
-            why = std::string(": ") + std::strerror(error);
-        throw std::runtime_error("não foi possível escutar em " + options_.listenAddress + ":" +
-                                 std::to_string(options_.port) + why);
+        throw std::runtime_error(failure);
     }
     port_ = port;
     thread_ = std::thread([&http] { http.listen_after_bind(); });

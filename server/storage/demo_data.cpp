@@ -1,13 +1,13 @@
 #include "server/storage/demo_data.h"
 
 #include <algorithm>
-#include <ctime>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "server/rpc/password.h"
+#include "services/util/datetime.h"
 
 namespace retorno_server::storage {
 namespace {
@@ -18,15 +18,6 @@ using svc::db::Param;
 std::string Zeros(long value, size_t width) {
     std::string text = std::to_string(value);
     if (text.size() < width) text.insert(0, width - text.size(), '0');
-    return text;
-}
-
-std::string Today() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[11];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
     return text;
 }
 
@@ -404,7 +395,9 @@ void AddBoletos(Loader& load) {
 bool LoadDemoData(Connection& db, const DemoOptions& options) {
     if (db.QueryInt("SELECT COUNT(*) FROM EMPRESA WHERE CDEMPRESA = '01'").value_or(0) > 0)
         return false;
-    const std::string today = options.processingDate.empty() ? Today() : options.processingDate;
+    const std::string today = options.processingDate.empty()
+                                  ? svc::SysUtils::DateToIso(svc::SysUtils::Date())
+                                  : options.processingDate;
     const Param password =
         options.operatorPassword ? Param(rpc::HashPassword(*options.operatorPassword)) : nullptr;
 

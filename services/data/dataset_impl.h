@@ -13,6 +13,11 @@
 
 namespace svc {
 
+// A table as the error messages name it.
+inline std::string Describe(const TClientDataSet& ds) {
+    return ds.Name().empty() ? "table" : ds.Name();
+}
+
 struct TClientDataSet::Impl {
     explicit Impl(TClientDataSet& owner) : ds(owner) {}
 

@@ -7,14 +7,6 @@
 #include "services/util/number_format.h"
 
 namespace svc {
-namespace {
-
-std::string Owner(const TClientDataSet& ds) {
-    return ds.Name().empty() ? "table" : ds.Name();
-}
-
-}  // namespace
-
 const std::uint8_t* TField::ReadBlock() const {
     if (dataset_->state_ == DataSetState::Inactive) return nullptr;
     auto& m = *dataset_->impl_;
@@ -29,7 +21,7 @@ bool TField::IsNull() const {
 
 std::string_view TField::AsStringView() const {
     if (!IsText())
-        throw EDatabaseError(Owner(*dataset_) + ": field '" + name_ + "' is not a text field");
+        throw EDatabaseError(Describe(*dataset_) + ": field '" + name_ + "' is not a text field");
     const std::uint8_t* b = ReadBlock();
     return b ? detail::CellText(slot_, b) : std::string_view{};
 }
@@ -58,8 +50,8 @@ double TField::AsFloat() const {
     double v;
     auto text = detail::CellText(slot_, b);
     if (!SysUtils::TryStrToFloat(text, v))
-        throw EDatabaseError(Owner(*dataset_) + ": '" + std::string(text) + "' in field '" + name_ +
-                             "' is not a number");
+        throw EDatabaseError(Describe(*dataset_) + ": '" + std::string(text) + "' in field '" +
+                             name_ + "' is not a number");
     return v;
 }
 
@@ -70,8 +62,8 @@ TDateTime TField::AsDateTime() const {
     TDateTime v;
     auto text = detail::CellText(slot_, b);
     if (!SysUtils::TryStrToDateTime(text, v) && !SysUtils::TryIsoToDateTime(text, v))
-        throw EDatabaseError(Owner(*dataset_) + ": '" + std::string(text) + "' in field '" + name_ +
-                             "' is not a date");
+        throw EDatabaseError(Describe(*dataset_) + ": '" + std::string(text) + "' in field '" +
+                             name_ + "' is not a date");
     return v;
 }
 
@@ -115,7 +107,7 @@ void TField::SetString(std::string_view text) {
                   ? SysUtils::TryStrToFloat(text, v)
                   : (SysUtils::TryStrToDateTime(text, v) || SysUtils::TryIsoToDateTime(text, v));
     if (!ok)
-        throw EDatabaseError(Owner(*dataset_) + ": '" + std::string(text) + "' is not a valid " +
+        throw EDatabaseError(Describe(*dataset_) + ": '" + std::string(text) + "' is not a valid " +
                              (type_ == FieldType::Float ? "number" : "date") + " for field '" +
                              name_ + "'");
     if (type_ == FieldType::Float)
@@ -136,7 +128,7 @@ void TField::SetFloat(double value) {
     auto& m = *dataset_->impl_;
     std::uint8_t* b = m.WriteBlock(*this);
     if (!std::isfinite(value))
-        throw EDatabaseError(Owner(*dataset_) + ": field '" + name_ + "' needs a finite number");
+        throw EDatabaseError(Describe(*dataset_) + ": field '" + name_ + "' needs a finite number");
     detail::CellSetNumber(slot_, b, value);
     m.Written(*this);
 }
@@ -155,7 +147,7 @@ void TField::SetDateTime(TDateTime value) {
     std::uint8_t* b = m.WriteBlock(*this);
     if (!std::isfinite(value) || value < SysUtils::kMinDateTime ||
         value >= SysUtils::kMaxDateTime + 1e-8)
-        throw EDatabaseError(Owner(*dataset_) + ": field '" + name_ +
+        throw EDatabaseError(Describe(*dataset_) + ": field '" + name_ +
                              "' needs a date between 01/01/0001 and 31/12/9999");
     value =
         type_ == FieldType::Date ? SysUtils::DatePart(value) : SysUtils::RoundToMillisecond(value);

@@ -6,18 +6,10 @@
 #include "services/data/record_cell.h"
 #include "services/util/datetime.h"
 #include "services/util/number_format.h"
+#include "services/util/same_text.h"
 
 namespace svc {
 namespace {
-
-bool IEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool IsNumeric(FieldType t) {
     return t == FieldType::Float || t == FieldType::Date || t == FieldType::DateTime;

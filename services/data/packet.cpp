@@ -280,6 +280,27 @@ class DepthCheck {
     bool tooDeep_ = false;
 };
 
+// One streaming pass through `parse`; a packet whose rows come before its fields cannot
+// be streamed, so `parseWhole` reads it again as one document for LoadFromPacket.
+template <class Parse, class ParseWhole>
+void LoadBySax(TClientDataSet& ds, Parse parse, ParseWhole parseWhole) {
+    PacketLoader l(ds);
+    PacketSax sax(l);
+    parse(sax);
+    if (sax.RowsBeforeFields()) {
+        json packet;
+        try {
+            packet = parseWhole(l);
+        } catch (const json::exception& e) {
+            l.Fail(std::string("unreadable: ") + e.what());
+        }
+        ds.LoadFromPacket(packet);
+        return;
+    }
+    sax.Finish();
+    l.Commit();
+}
+
 }  // namespace
 
 std::string_view PacketTypeName(FieldType type) {
@@ -391,42 +412,20 @@ void TClientDataSet::LoadFromPacketText(std::string_view text) {
             return;
         }
     }
-    PacketLoader l(*this);
-    PacketSax sax(l);
-    json::sax_parse(text, &sax);
-    if (sax.RowsBeforeFields()) {
-        json packet;
-        try {
-            packet = json::parse(text);
-        } catch (const json::exception& e) {
-            l.Fail(std::string("unreadable: ") + e.what());
-        }
-        LoadFromPacket(packet);
-        return;
-    }
-    sax.Finish();
-    l.Commit();
+    LoadBySax(
+        *this, [&](PacketSax& sax) { json::sax_parse(text, &sax); },
+        [&](const PacketLoader&) { return json::parse(text); });
 }
 
 void TClientDataSet::LoadFromMsgPack(const std::vector<std::uint8_t>& bytes) {
-    PacketLoader l(*this);
-    PacketSax sax(l);
-    json::sax_parse(bytes, &sax, json::input_format_t::msgpack);
-    if (sax.RowsBeforeFields()) {
-        DepthCheck depth;
-        json::sax_parse(bytes, &depth, json::input_format_t::msgpack);
-        if (depth.Exceeded()) l.Fail(TooDeep());
-        json packet;
-        try {
-            packet = json::from_msgpack(bytes);
-        } catch (const json::exception& e) {
-            l.Fail(std::string("unreadable: ") + e.what());
-        }
-        LoadFromPacket(packet);
-        return;
-    }
-    sax.Finish();
-    l.Commit();
+    LoadBySax(
+        *this, [&](PacketSax& sax) { json::sax_parse(bytes, &sax, json::input_format_t::msgpack); },
+        [&](const PacketLoader& l) {
+            DepthCheck depth;
+            json::sax_parse(bytes, &depth, json::input_format_t::msgpack);
+            if (depth.Exceeded()) l.Fail(TooDeep());
+            return json::from_msgpack(bytes);
+        });
 }
 
 void TClientDataSet::SaveToFile(const std::string& path) const {

@@ -7,18 +7,10 @@
 #include "services/data/dataset_impl.h"
 #include "services/data/packet.h"
 #include "services/data/record_cell.h"
+#include "services/util/same_text.h"
 
 namespace svc {
 namespace {
-
-bool IEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool IsText(FieldType t) {
     return t == FieldType::String || t == FieldType::FixedString;
@@ -36,8 +28,7 @@ std::string Folded(std::string_view name) {
 PacketLoader::PacketLoader(TClientDataSet& ds) : ds_(ds) {}
 
 void PacketLoader::Fail(const std::string& what) const {
-    throw EDatabaseError((ds_.Name().empty() ? std::string("table") : ds_.Name()) +
-                         ": invalid data packet: " + what);
+    throw EDatabaseError(Describe(ds_) + ": invalid data packet: " + what);
 }
 
 void PacketLoader::AddField(std::string_view name, std::string_view type,

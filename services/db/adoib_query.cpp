@@ -6,19 +6,10 @@
 
 #include "services/db/lookup_database.h"
 #include "services/net/wire_dates.h"
+#include "services/util/same_text.h"
 
 namespace svc {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 bool NameStart(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
@@ -88,7 +79,7 @@ NumberedSql NumberParameters(std::string_view sql) {
             while (end < sql.size() && NamePart(sql[end])) ++end;
             const std::string_view name = sql.substr(pos + 1, end - pos - 1);
             size_t index = 0;
-            while (index < result.names.size() && !SameName(result.names[index], name)) ++index;
+            while (index < result.names.size() && !IEquals(result.names[index], name)) ++index;
             if (index == result.names.size()) result.names.emplace_back(name);
             result.sql += "$" + std::to_string(index + 1);
             pos = end;
@@ -120,12 +111,12 @@ void TADOIBQuery::RefreshParams() {
     for (const auto& [dialect, sql] : sql_) {
         for (const std::string& name : NumberParameters(sql).names) {
             bool known = false;
-            for (const TParam& p : params) known = known || SameName(p.Name(), name);
+            for (const TParam& p : params) known = known || IEquals(p.Name(), name);
             if (known) continue;
             // A parameter that stays keeps the value it was given.
             TParam param(name);
             for (const TParam& old : params_) {
-                if (SameName(old.Name(), name)) param = old;
+                if (IEquals(old.Name(), name)) param = old;
             }
             params.push_back(std::move(param));
         }
@@ -139,7 +130,7 @@ TField& TADOIBQuery::AddField(std::string name, FieldType type, int size, std::s
 
 TParam* TADOIBQuery::FindParam(std::string_view name) {
     for (TParam& param : params_) {
-        if (SameName(param.Name(), name)) return &param;
+        if (IEquals(param.Name(), name)) return &param;
     }
     return nullptr;
 }

@@ -1,6 +1,6 @@
 #include "services/db/database.h"
 
-#include <cctype>
+#include "services/util/same_text.h"
 
 namespace svc::db {
 
@@ -18,14 +18,7 @@ std::int64_t Statement::Run() {
 int Statement::ColumnIndex(std::string_view name) const {
     const int count = ColumnCount();
     for (int i = 0; i < count; ++i) {
-        const std::string column = ColumnName(i);
-        if (column.size() != name.size()) continue;
-        bool same = true;
-        for (size_t k = 0; k < name.size() && same; ++k) {
-            same = std::tolower(static_cast<unsigned char>(column[k])) ==
-                   std::tolower(static_cast<unsigned char>(name[k]));
-        }
-        if (same) return i;
+        if (IEquals(ColumnName(i), name)) return i;
     }
     return -1;
 }

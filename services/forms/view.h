@@ -48,6 +48,19 @@ struct TOpenDialogSpec {
     std::string FileName;
 };
 
+// The dialog overrides, for a view that declares them all in its class and defines them
+// in its source file.
+#define SVC_FORM_VIEW_DIALOGS_OVERRIDE                                                         \
+    void ShowError(const std::string& text) override;                                          \
+    void ShowException(const std::string& text) override;                                      \
+    TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, \
+                            int helpContext) override;                                         \
+    std::optional<std::string> PickFile(const TOpenDialogSpec& spec) override;                 \
+    bool Procura(TClientDataSet& table, const std::string& title) override;                    \
+    bool PesquisaLista(TClientDataSet& table, const std::string& keyField,                     \
+                       const std::string& title, std::vector<std::string>& keys) override;     \
+    void ShowHelp(const std::string& title, const std::string& path) override;
+
 class TFormView {
   public:
     virtual ~TFormView() = default;

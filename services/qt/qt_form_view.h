@@ -46,15 +46,7 @@ class TQtFormView : public QObject, public TFormView {
     void EndModal() override;
     void BringToFront() override;
 
-    void ShowError(const std::string& text) override;
-    void ShowException(const std::string& text) override;
-    TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
-                            int helpContext) override;
-    std::optional<std::string> PickFile(const TOpenDialogSpec& spec) override;
-    bool Procura(TClientDataSet& table, const std::string& title) override;
-    bool PesquisaLista(TClientDataSet& table, const std::string& keyField, const std::string& title,
-                       std::vector<std::string>& keys) override;
-    void ShowHelp(const std::string& title, const std::string& path) override;
+    SVC_FORM_VIEW_DIALOGS_OVERRIDE
     bool OfferLogInAgain(const std::string& text) override;
 
     void BeginBusy(const std::string& text) override;

@@ -48,18 +48,7 @@ void DemoServer::LoginAs(const std::string& operatorCode, const std::string& com
     svc::TNetConnection net("netLogin");
     net.Host = "127.0.0.1";
     net.Port = port_;
-    svc::TLoginContext context = net.Login(operatorCode, kDemoPassword);
-    svc::Morvala::LoginContext login;
-    login.operatorCode = context.OperatorCode;
-    login.operatorName = context.OperatorName;
-    login.companies = context.Companies;
-    for (const svc::TBranch& b : context.Branches) {
-        login.branches.push_back({b.Code, b.ProcessingDate});
-        if (b.Company == company && login.branch.empty()) login.branch = b.Code;
-    }
-    login.company = company;
-    login.sessionToken = context.Token;
-    svc::Morvala::SetLogin(login);
+    svc::Morvala::SetLogin(svc::ToMorvala(net.Login(operatorCode, kDemoPassword), company));
     svc::Morvala::SetServer("127.0.0.1", port_);
 }
 

@@ -1,2 +1,0 @@
-#pragma once
-#include "import/reader_entries.h"
