@@ -15,6 +15,14 @@ TfrmRetornoCNAB::TfrmRetornoCNAB() : TfrmPadrao("frmRetornoCNAB") {
     HelpContext = 12600200;
     AddRetornoMessages(msgPadrao);
 
+    SetUpTables();
+    SetUpCompanyPanel();
+    SetUpListAndRecordPages();
+    SetUpBoletosPage();
+    SetUpToolbar();
+}
+
+void TfrmRetornoCNAB::SetUpTables() {
     svc::lookups::DefineQryEmpresa(qryEmpresa);
     dtsEmpresa.SetDataSet(&qryEmpresa.DataSet());
     svc::lookups::DefineQryBanco(qryBanco, false);
@@ -41,7 +49,9 @@ TfrmRetornoCNAB::TfrmRetornoCNAB() : TfrmPadrao("frmRetornoCNAB") {
     netRetornoCNAB.OnBeforeConnect = [this](svc::TNetConnection& c) {
         netRetornoCNABBeforeConnect(c);
     };
+}
 
+void TfrmRetornoCNAB::SetUpCompanyPanel() {
     // Company panel.
     panEmpresa.Arrange = svc::TArrange::Horizontal;
     lblEmpresa.FocusControl = &medCdEmpresa;
@@ -57,7 +67,9 @@ TfrmRetornoCNAB::TfrmRetornoCNAB() : TfrmPadrao("frmRetornoCNAB") {
     btpEmpresa.OnAfterPesq = [this](svc::TBtnPesquisa&) { btpEmpresaAfterPesq(); };
     panEmpresa.OnEnter = [this](svc::TWinControl&) { panEmpresaEnter(); };
     panEmpresa.OnExit = [this](svc::TWinControl&) { panEmpresaExit(); };
+}
 
+void TfrmRetornoCNAB::SetUpListAndRecordPages() {
     // List page.
     tshFolhaDados.SetCaption("Retorno");
     mnuFolhaDados.SetCaption("R&etorno");
@@ -93,7 +105,9 @@ TfrmRetornoCNAB::TfrmRetornoCNAB() : TfrmPadrao("frmRetornoCNAB") {
     btnBanco.OnAfterPesq = [this](svc::TBtnPesquisa&) { btnBancoAfterPesq(); };
     btpArquivo.OnClick = [this](svc::TControl&) { btpArquivoClick(); };
     dbeArquivo.OnExit = [this](svc::TWinControl&) { dbeArquivoExit(); };
+}
 
+void TfrmRetornoCNAB::SetUpBoletosPage() {
     // Boletos page.
     DBGrid2.DataSource = &dtsBoletReceber;
     DBGrid2.AddColumn("DTVENBOLREC");
@@ -111,7 +125,9 @@ TfrmRetornoCNAB::TfrmRetornoCNAB() : TfrmPadrao("frmRetornoCNAB") {
         grid->ReadOnly = true;
         grid->RowSelect = true;
     }
+}
 
+void TfrmRetornoCNAB::SetUpToolbar() {
     // Toolbar and menus of this form.
     sbtFiltro.SetHint("Filtrar");
     sbtFiltro.Glyph = "filtro";

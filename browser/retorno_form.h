@@ -119,6 +119,12 @@ class TfrmRetornoCNAB : public svc::TfrmPadrao {
     void Vd_Arquivo(bool Obrigatorio);
 
   private:
+    // The constructor's parts.
+    void SetUpTables();
+    void SetUpCompanyPanel();
+    void SetUpListAndRecordPages();
+    void SetUpBoletosPage();
+    void SetUpToolbar();
     // A failed check: shows the page of the control, puts the focus on it, shows the
     // catalogue text and abandons the running handler.
     [[noreturn]] void Falha(svc::TWinControl& control, const char* key);

@@ -19,6 +19,12 @@ TfrmImportaCNAB::TfrmImportaCNAB() : TfrmRotiGeral("frmImportaCNAB") {
     KeyPreview = true;
     for (auto line : MsgPadraoLines()) msgPadrao.Add(line);
 
+    SetUpSelection();
+    SetUpGrids();
+    SetUpButtons();
+}
+
+void TfrmImportaCNAB::SetUpSelection() {
     // Selection panel.
     panFiltro.Arrange = svc::TArrange::Horizontal;
     lblEmpresa.FocusControl = &medCdEmpresa;
@@ -67,7 +73,9 @@ TfrmImportaCNAB::TfrmImportaCNAB() : TfrmRotiGeral("frmImportaCNAB") {
             if (!focusAfterFailure_) throw;
         }
     };
+}
 
+void TfrmImportaCNAB::SetUpGrids() {
     // The boletos and their error lines.
     dtsRetorno.SetDataSet(&cdsRetorno);
     dtsErro.SetDataSet(&cdsErro);
@@ -116,7 +124,9 @@ TfrmImportaCNAB::TfrmImportaCNAB() : TfrmRotiGeral("frmImportaCNAB") {
         dbgErroKeyDown(key, shift);
     };
     panOcorrencias.SetAlign(svc::TAlign::Bottom);
+}
 
+void TfrmImportaCNAB::SetUpButtons() {
     // Buttons: nothing to confirm, log or search before a reading.
     sbtConfirma.SetHint("Importar CNAB");
     sbtConfirma.SetCaption("Importar CNAB");

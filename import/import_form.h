@@ -117,6 +117,10 @@ class TfrmImportaCNAB : public svc::TfrmRotiGeral, public ImportStaging {
     void ReadingProgress();
 
   private:
+    // The constructor's parts: the selection panel, the grids, the buttons.
+    void SetUpSelection();
+    void SetUpGrids();
+    void SetUpButtons();
     // A failed check: the focus goes to the control, the catalogue text is shown and the
     // running handler is abandoned.
     [[noreturn]] void Falha(svc::TWinControl& control, const char* key);

@@ -213,18 +213,8 @@ std::vector<PlannedTable> PlanAccounts(svc::db::Connection& db, FileRows& file) 
     return plan;
 }
 
-std::vector<PlannedTable> PlanBoletos(svc::db::Connection& db, FileRows& file) {
-    References refs(db, file);
-    auto branches = refs.Check("CDFILIAL", "FILIAL", "CDFILIAL", {"CDEMPRESA"}, "filial", "a");
-    refs.Check("CDCLIENTE", "CLIENTE", "CDCLIENTE", {}, "cliente", "o");
-    std::unordered_map<std::string, std::vector<std::string>> accounts;
-    if (file.Has("CDREDUCONT"))
-        accounts = refs.Check("CDREDUCONT", "CONTCORR", "CDREDUCONT", {"CDEMPRESA", "CDBANCO"},
-                              "conta", "a");
-    if (file.Has("CDTPBAIXAREC"))
-        refs.Check("CDTPBAIXAREC", "TIPOBAIXAREC", "CDTPBAIXAREC", {}, "tipo de baixa", "o");
-
-    const bool remittances = file.Has("NRREMCNABREC");
+// The boletos' columns: the file's, the company its branch belongs to and the situation.
+TableColumns BoletoColumns(const FileRows& file, bool remittances) {
     TableColumns boletos(file);
     boletos.Column("CDFILIAL").Column("NRLANBOLREC");
     boletos.Derived("CDEMPRESA", SqlType::Text, ColumnUse::Normal);
@@ -238,12 +228,32 @@ std::vector<PlannedTable> PlanBoletos(svc::db::Connection& db, FileRows& file) {
                     remittances ? ColumnUse::NotCompared : ColumnUse::InsertOnly);
     for (const char* c : {"IDBOLETODESC", "CDCARTCOBBOL", "IDCARTCOBREC", "CDDIAPROTBOL"})
         boletos.IfInFile(c);
+    return boletos;
+}
 
+TableColumns RemittanceColumns(const FileRows& file) {
     TableColumns remittance(file);
     remittance.Derived("NRREMCNABREC", SqlType::Text, ColumnUse::Normal)
         .Derived("CDEMPRESA", SqlType::Text, ColumnUse::Normal)
         .Derived("CDBANCO", SqlType::Text, ColumnUse::Normal)
         .Derived("DTREMCNABREC", SqlType::Date, ColumnUse::InsertOnly);
+    return remittance;
+}
+
+std::vector<PlannedTable> PlanBoletos(svc::db::Connection& db, FileRows& file) {
+    References refs(db, file);
+    auto branches = refs.Check("CDFILIAL", "FILIAL", "CDFILIAL", {"CDEMPRESA"}, "filial", "a");
+    refs.Check("CDCLIENTE", "CLIENTE", "CDCLIENTE", {}, "cliente", "o");
+    std::unordered_map<std::string, std::vector<std::string>> accounts;
+    if (file.Has("CDREDUCONT"))
+        accounts = refs.Check("CDREDUCONT", "CONTCORR", "CDREDUCONT", {"CDEMPRESA", "CDBANCO"},
+                              "conta", "a");
+    if (file.Has("CDTPBAIXAREC"))
+        refs.Check("CDTPBAIXAREC", "TIPOBAIXAREC", "CDTPBAIXAREC", {}, "tipo de baixa", "o");
+
+    const bool remittances = file.Has("NRREMCNABREC");
+    const TableColumns boletos = BoletoColumns(file, remittances);
+    const TableColumns remittance = RemittanceColumns(file);
 
     std::vector<PlannedTable> plan;
     if (remittances)

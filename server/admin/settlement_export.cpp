@@ -62,16 +62,25 @@ int KindOrder(const std::string& kind) {
     return kind == "BAIXA" ? 0 : kind == "AJUSTE" ? 1 : 2;
 }
 
-}  // namespace
+// What a settlement and an adjustment both give: the return and the boleto, and the
+// settlement (the adjustment's, when it has one) in columns 0 to 8.
+SettlementEntry Common(svc::db::Statement& row, const std::string& company) {
+    SettlementEntry e;
+    e.company = company;
+    e.returnStamp = row.Text(0);
+    e.returnNumber = row.Text(1);
+    e.branch = row.Text(2);
+    e.boleto = row.Text(3);
+    e.document = row.Text(4);
+    e.ourNumber = row.Text(5);
+    e.customer = row.Text(6);
+    e.settlementBranch = row.Text(7);
+    e.settlementNumber = row.Text(8);
+    return e;
+}
 
-std::vector<SettlementEntry> ExportSettlements(svc::db::Connection& db, const ExportRange& range) {
-    const std::string company = methods::NormalizeCode(range.company, 2);
-    if (db.QueryInt("SELECT COUNT(*) FROM EMPRESA WHERE CDEMPRESA = $1", {company}).value_or(0) ==
-        0)
-        throw std::runtime_error("empresa " + company + " não cadastrada");
-    const std::string until = range.to.empty() ? std::string("9999-12-31") : DayAfter(range.to);
-
-    std::vector<SettlementEntry> entries;
+void AddSettlements(svc::db::Connection& db, const std::string& company, const std::string& from,
+                    const std::string& until, std::vector<SettlementEntry>& entries) {
     auto settlements = db.Prepare(
         "SELECT r.DTCNABREC, x.NRCNABREC, x.CDFILIAL, x.NRLANBOLREC, b.NRDOCUREC, "
         "b.CDNOSNUMREC, b.CDCLIENTE, x.CDFILIBAIREC, x.NRBAIXAREC, x.CDTPBAIXAREC, "
@@ -79,27 +88,20 @@ std::vector<SettlementEntry> ExportSettlements(svc::db::Connection& db, const Ex
         "r.CDEMPRESA = x.CDEMPRESA AND r.NRCNABREC = x.NRCNABREC JOIN BOLETOREC b ON "
         "b.CDFILIAL = x.CDFILIAL AND b.NRLANBOLREC = x.NRLANBOLREC WHERE x.CDEMPRESA = $1 AND "
         "r.DTCNABREC >= $2 AND r.DTCNABREC < $3");
-    settlements->BindAll({company, range.from, until});
+    settlements->BindAll({company, from, until});
     while (settlements->Step()) {
-        SettlementEntry e;
+        SettlementEntry e = Common(*settlements, company);
         e.kind = "BAIXA";
-        e.company = company;
-        e.returnStamp = settlements->Text(0);
-        e.returnNumber = settlements->Text(1);
-        e.branch = settlements->Text(2);
-        e.boleto = settlements->Text(3);
-        e.document = settlements->Text(4);
-        e.ourNumber = settlements->Text(5);
-        e.customer = settlements->Text(6);
-        e.settlementBranch = settlements->Text(7);
-        e.settlementNumber = settlements->Text(8);
         e.settlementType = settlements->Text(9);
         e.date = settlements->Text(10);
         e.amount = settlements->Int(11);
         e.account = settlements->Text(12);
         entries.push_back(std::move(e));
     }
+}
 
+void AddAdjustments(svc::db::Connection& db, const std::string& company, const std::string& from,
+                    const std::string& until, std::vector<SettlementEntry>& entries) {
     // The notary fee is the adjustment of the company's notary fee type.
     auto adjustments = db.Prepare(
         "SELECT r.DTCNABREC, a.NRCNABREC, a.CDFILIAL, a.NRLANBOLREC, b.NRDOCUREC, "
@@ -112,20 +114,10 @@ std::vector<SettlementEntry> ExportSettlements(svc::db::Connection& db, const Ex
         "x.NRLANBOLREC = a.NRLANBOLREC AND x.CDEMPRESA = a.CDEMPRESA AND x.NRCNABREC = "
         "a.NRCNABREC LEFT JOIN PARAMREC p ON p.CDEMPRESA = a.CDEMPRESA WHERE a.CDEMPRESA = $1 "
         "AND r.DTCNABREC >= $2 AND r.DTCNABREC < $3");
-    adjustments->BindAll({company, range.from, until});
+    adjustments->BindAll({company, from, until});
     while (adjustments->Step()) {
-        SettlementEntry e;
+        SettlementEntry e = Common(*adjustments, company);
         e.kind = adjustments->Int(14) ? "CARTORIO" : "AJUSTE";
-        e.company = company;
-        e.returnStamp = adjustments->Text(0);
-        e.returnNumber = adjustments->Text(1);
-        e.branch = adjustments->Text(2);
-        e.boleto = adjustments->Text(3);
-        e.document = adjustments->Text(4);
-        e.ourNumber = adjustments->Text(5);
-        e.customer = adjustments->Text(6);
-        e.settlementBranch = adjustments->Text(7);
-        e.settlementNumber = adjustments->Text(8);
         e.adjustmentType = adjustments->Text(9);
         e.adjustmentNature = adjustments->Text(10);
         e.date = adjustments->Text(11);
@@ -133,7 +125,10 @@ std::vector<SettlementEntry> ExportSettlements(svc::db::Connection& db, const Ex
         e.account = adjustments->Text(13);
         entries.push_back(std::move(e));
     }
+}
 
+// By return and boleto; a boleto's settlement before its adjustments.
+void SortEntries(std::vector<SettlementEntry>& entries) {
     std::sort(entries.begin(), entries.end(),
               [](const SettlementEntry& a, const SettlementEntry& b) {
                   const auto key = [](const SettlementEntry& e) {
@@ -144,6 +139,21 @@ std::vector<SettlementEntry> ExportSettlements(svc::db::Connection& db, const Ex
                       return KindOrder(a.kind) < KindOrder(b.kind);
                   return a.adjustmentType < b.adjustmentType;
               });
+}
+
+}  // namespace
+
+std::vector<SettlementEntry> ExportSettlements(svc::db::Connection& db, const ExportRange& range) {
+    const std::string company = methods::NormalizeCode(range.company, 2);
+    if (db.QueryInt("SELECT COUNT(*) FROM EMPRESA WHERE CDEMPRESA = $1", {company}).value_or(0) ==
+        0)
+        throw std::runtime_error("empresa " + company + " não cadastrada");
+    const std::string until = range.to.empty() ? std::string("9999-12-31") : DayAfter(range.to);
+
+    std::vector<SettlementEntry> entries;
+    AddSettlements(db, company, range.from, until, entries);
+    AddAdjustments(db, company, range.from, until, entries);
+    SortEntries(entries);
     return entries;
 }
 

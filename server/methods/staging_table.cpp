@@ -69,7 +69,7 @@ StagingTable::StagingTable(const rpc::PacketArg& packet, std::function<void(Stag
 
 void StagingTable::ReadEach(const rpc::PacketArg& packet,
                             const std::function<void(StagedBoleto&&)>& each) {
-    StagingTable(packet, each);
+    const StagingTable reading(packet, each);
 }
 
 void StagingTable::Load(std::size_t slice) {

@@ -29,8 +29,6 @@ class StagingTable {
 
     // The records marked BOLETO, in the table's order.
     const std::vector<StagedBoleto>& Boletos() const { return boletos_; }
-    // Hands them over when the table is not answered (Complete may not follow).
-    std::vector<StagedBoleto> TakeBoletos() { return std::move(boletos_); }
 
     // What the server says of one boleto record: the boleto it names when it is one of
     // the company's (nullptr: none, or another company's, whose data the operator may not

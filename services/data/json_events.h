@@ -78,22 +78,61 @@ inline std::size_t NumberLength(std::string_view s, std::size_t at, bool& intege
     return at - begin;
 }
 
-}  // namespace json_events
-
-// Reads text into sax's events (null, boolean, number_integer, number_unsigned,
-// number_float, string, key, start_object, end_object, start_array, end_array).
+// The reader behind ReadJsonEvents: the text, where it stands, and the containers open.
 template <class Sax>
-JsonRead ReadJsonEvents(std::string_view s, Sax& sax) {
-    using namespace json_events;
-    // Per open container: whether it is an object.
-    std::vector<bool> open;
-    std::string text;
-    std::size_t at = 0;
-    auto skip = [&] {
+class EventReader {
+  public:
+    EventReader(std::string_view text, Sax& events) : s(text), sax(events) {}
+
+    JsonRead Run() {
+        bool stop = false;
+        Skip();
+        if (!ReadValue(stop)) return JsonRead::Unsure;
+        if (stop) return JsonRead::Stopped;
+        // After an opening: a key (objects) or a value, or the closing. After a member or an
+        // element: a comma or the closing.
+        bool justOpened = !open.empty();
+        while (!open.empty()) {
+            Skip();
+            if (at >= s.size()) return JsonRead::Unsure;
+            const bool object = open.back();
+            const char c = s[at];
+            if (c == (object ? '}' : ']')) {
+                ++at;
+                open.pop_back();
+                if (!(object ? sax.end_object() : sax.end_array())) return JsonRead::Stopped;
+                justOpened = false;
+                continue;
+            }
+            if (!justOpened) {
+                if (c != ',') return JsonRead::Unsure;
+                ++at;
+                Skip();
+            }
+            if (object) {
+                if (at >= s.size() || s[at] != '"' || !ReadString()) return JsonRead::Unsure;
+                if (!sax.key(text)) return JsonRead::Stopped;
+                Skip();
+                if (at >= s.size() || s[at] != ':') return JsonRead::Unsure;
+                ++at;
+                Skip();
+            }
+            const std::size_t depth = open.size();
+            if (!ReadValue(stop)) return JsonRead::Unsure;
+            if (stop) return JsonRead::Stopped;
+            justOpened = open.size() > depth;
+        }
+        Skip();
+        return at == s.size() ? JsonRead::Done : JsonRead::Unsure;
+    }
+
+  private:
+    void Skip() {
         while (at < s.size() && Blank(s[at])) ++at;
-    };
+    }
+
     // A string from the opening quote at `at`, into text.
-    auto readString = [&]() -> bool {
+    bool ReadString() {
         text.clear();
         ++at;
         for (;;) {
@@ -126,14 +165,15 @@ JsonRead ReadJsonEvents(std::string_view s, Sax& sax) {
             text += to[which];
             at += 2;
         }
-    };
+    }
+
     // One scalar or the opening of a container; false when unsure.
-    auto readValue = [&](bool& stop) -> bool {
+    bool ReadValue(bool& stop) {
         if (at >= s.size()) return false;
         const char c = s[at];
         bool go = true;
         if (c == '"') {
-            if (!readString()) return false;
+            if (!ReadString()) return false;
             go = sax.string(text);
         } else if (c == '{' || c == '[') {
             ++at;
@@ -146,70 +186,52 @@ JsonRead ReadJsonEvents(std::string_view s, Sax& sax) {
             const bool value = c == 't';
             at += value ? 4 : 5;
             go = sax.boolean(value);
-        } else {
-            bool integer = false;
-            const std::size_t n = NumberLength(s, at, integer);
-            if (n == 0) return false;
-            const char* first = s.data() + at;
-            at += n;
-            if (integer && *first == '-') {
-                std::int64_t v = 0;
-                if (std::from_chars(first, first + n, v).ec != std::errc{}) return false;
-                go = sax.number_integer(v);
-            } else if (integer) {
-                std::uint64_t v = 0;
-                if (std::from_chars(first, first + n, v).ec != std::errc{}) return false;
-                go = sax.number_unsigned(v);
-            } else {
-                double v = 0;
-                if (std::from_chars(first, first + n, v).ec != std::errc{}) return false;
-                text.assign(first, n);
-                go = sax.number_float(v, text);
-            }
+        } else if (!ReadNumber(go)) {
+            return false;
         }
         stop = !go;
         return true;
-    };
-
-    bool stop = false;
-    skip();
-    if (!readValue(stop)) return JsonRead::Unsure;
-    if (stop) return JsonRead::Stopped;
-    // After an opening: a key (objects) or a value, or the closing. After a member or an
-    // element: a comma or the closing.
-    bool justOpened = !open.empty();
-    while (!open.empty()) {
-        skip();
-        if (at >= s.size()) return JsonRead::Unsure;
-        const bool object = open.back();
-        const char c = s[at];
-        if (c == (object ? '}' : ']')) {
-            ++at;
-            open.pop_back();
-            if (!(object ? sax.end_object() : sax.end_array())) return JsonRead::Stopped;
-            justOpened = false;
-            continue;
-        }
-        if (!justOpened) {
-            if (c != ',') return JsonRead::Unsure;
-            ++at;
-            skip();
-        }
-        if (object) {
-            if (at >= s.size() || s[at] != '"' || !readString()) return JsonRead::Unsure;
-            if (!sax.key(text)) return JsonRead::Stopped;
-            skip();
-            if (at >= s.size() || s[at] != ':') return JsonRead::Unsure;
-            ++at;
-            skip();
-        }
-        const std::size_t depth = open.size();
-        if (!readValue(stop)) return JsonRead::Unsure;
-        if (stop) return JsonRead::Stopped;
-        justOpened = open.size() > depth;
     }
-    skip();
-    return at == s.size() ? JsonRead::Done : JsonRead::Unsure;
+
+    // A number at `at`, given to sax (go: whether it goes on); false when unsure.
+    bool ReadNumber(bool& go) {
+        bool integer = false;
+        const std::size_t n = NumberLength(s, at, integer);
+        if (n == 0) return false;
+        const char* first = s.data() + at;
+        at += n;
+        if (integer && *first == '-') {
+            std::int64_t v = 0;
+            if (std::from_chars(first, first + n, v).ec != std::errc{}) return false;
+            go = sax.number_integer(v);
+        } else if (integer) {
+            std::uint64_t v = 0;
+            if (std::from_chars(first, first + n, v).ec != std::errc{}) return false;
+            go = sax.number_unsigned(v);
+        } else {
+            double v = 0;
+            if (std::from_chars(first, first + n, v).ec != std::errc{}) return false;
+            text.assign(first, n);
+            go = sax.number_float(v, text);
+        }
+        return true;
+    }
+
+    std::string_view s;
+    Sax& sax;
+    // Per open container: whether it is an object.
+    std::vector<bool> open;
+    std::string text;
+    std::size_t at = 0;
+};
+
+}  // namespace json_events
+
+// Reads text into sax's events (null, boolean, number_integer, number_unsigned,
+// number_float, string, key, start_object, end_object, start_array, end_array).
+template <class Sax>
+JsonRead ReadJsonEvents(std::string_view s, Sax& sax) {
+    return json_events::EventReader<Sax>(s, sax).Run();
 }
 
 }  // namespace svc::detail

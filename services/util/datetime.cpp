@@ -193,6 +193,41 @@ int DayOfWeek(TDateTime value) {
     return static_cast<int>(w) + 1;
 }
 
+namespace {
+
+// d to dddddd: the day, the weekday, the short or the long date.
+std::string DayText(std::size_t n, TDateTime value, int y, int mo, int d) {
+    switch (n) {
+        case 1:
+            return std::to_string(d);
+        case 2:
+            return Two(d);
+        case 3:
+            return kShortDays[DayOfWeek(value) - 1];
+        case 4:
+            return kLongDays[DayOfWeek(value) - 1];
+        case 5:
+            return Two(d) + "/" + Two(mo) + "/" + Pad(y, 4);
+    }
+    return std::string(kLongDays[DayOfWeek(value) - 1]) + ", " + std::to_string(d) + " de " +
+           kLongMonths[mo - 1] + " de " + Pad(y, 4);
+}
+
+// m to mmmm: the month as a number or by name.
+std::string MonthText(std::size_t n, int mo) {
+    switch (n) {
+        case 1:
+            return std::to_string(mo);
+        case 2:
+            return Two(mo);
+        case 3:
+            return kShortMonths[mo - 1];
+    }
+    return kLongMonths[mo - 1];
+}
+
+}  // namespace
+
 std::string FormatDateTime(std::string_view pattern, TDateTime value) {
     int y, mo, d, h, mi, s, ms;
     DecodeDate(value, y, mo, d);
@@ -219,33 +254,13 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value) {
         switch (c) {
             case 'd':
                 n = run('d');
-                if (n == 1)
-                    out += std::to_string(d);
-                else if (n == 2)
-                    out += Two(d);
-                else if (n == 3)
-                    out += kShortDays[DayOfWeek(value) - 1];
-                else if (n == 4)
-                    out += kLongDays[DayOfWeek(value) - 1];
-                else if (n == 5)
-                    out += Two(d) + "/" + Two(mo) + "/" + Pad(y, 4);
-                else {
-                    out += std::string(kLongDays[DayOfWeek(value) - 1]) + ", " + std::to_string(d) +
-                           " de " + kLongMonths[mo - 1] + " de " + Pad(y, 4);
-                }
+                out += DayText(n, value, y, mo, d);
                 break;
             case 'm':
                 n = std::min<std::size_t>(run('m'), 4);
-                if (afterHour && n <= 2)
-                    out += n == 1 ? std::to_string(mi) : Two(mi);
-                else if (n == 1)
-                    out += std::to_string(mo);
-                else if (n == 2)
-                    out += Two(mo);
-                else if (n == 3)
-                    out += kShortMonths[mo - 1];
-                else
-                    out += kLongMonths[mo - 1];
+                // Right after an hour, m and mm are the minutes.
+                out += afterHour && n <= 2 ? (n == 1 ? std::to_string(mi) : Two(mi))
+                                           : MonthText(n, mo);
                 break;
             case 'y':
                 n = run('y');
