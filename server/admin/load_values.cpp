@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "services/util/consiste.h"
+
 namespace retorno_server::admin {
 namespace {
 
@@ -29,11 +31,7 @@ bool RealDay(int year, int month, int day) {
     return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-std::string Zeros(int n, std::size_t width) {
-    std::string text = std::to_string(n);
-    if (text.size() < width) text.insert(0, width - text.size(), '0');
-    return text;
-}
+using svc::Consiste::ZeroPadded;
 
 // Digits, or digits grouped by threes with the mark ("1.234.567").
 bool WholePart(std::string_view whole, char grouping, std::string& digits) {
@@ -124,7 +122,7 @@ std::optional<std::string> ParseDate(std::string_view text) {
         day = Number(d);
     }
     if (!RealDay(year, month, day)) return std::nullopt;
-    return Zeros(year, 4) + "-" + Zeros(month, 2) + "-" + Zeros(day, 2);
+    return ZeroPadded(year, 4) + "-" + ZeroPadded(month, 2) + "-" + ZeroPadded(day, 2);
 }
 
 std::size_t CharacterCount(std::string_view text) {

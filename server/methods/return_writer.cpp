@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "server/methods/json_sets.h"
+#include "services/util/consiste.h"
 #include "services/util/json_text.h"
 
 namespace retorno_server::methods {
@@ -28,9 +29,7 @@ std::int64_t TakeNumbers(svc::db::Connection& db, const std::string& counter, st
 }
 
 std::string NumberText(std::int64_t number) {
-    std::string text = std::to_string(number);
-    if (text.size() < 10) text.insert(0, 10 - text.size(), '0');
-    return text;
+    return svc::Consiste::ZeroPadded(number, 10);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/rpc/password.h"
+#include "services/util/consiste.h"
 #include "services/util/datetime.h"
 
 namespace retorno_server::storage {
@@ -15,11 +16,7 @@ namespace {
 using svc::db::Connection;
 using svc::db::Param;
 
-std::string Zeros(long value, size_t width) {
-    std::string text = std::to_string(value);
-    if (text.size() < width) text.insert(0, width - text.size(), '0');
-    return text;
-}
+using svc::Consiste::ZeroPadded;
 
 struct Bank {
     const char* code;
@@ -187,7 +184,7 @@ struct BoletoPlan {
 };
 
 std::string AccountCode(int bankIndex) {
-    return Zeros(bankIndex + 1, 3);
+    return ZeroPadded(bankIndex + 1, 3);
 }
 
 BoletoPlan PlanBoleto(int n, const std::vector<std::string>& dispatchSorted) {
@@ -292,13 +289,13 @@ void AddOperators(Loader& load, const Param& password) {
 void AddCustomers(Loader& load) {
     for (int k = 1; k <= kCustomerCount; ++k) {
         const bool company = k % 2 == 1;
-        const std::string document = company
-                                         ? WithCheckDigits(Zeros(10000000 + k, 8) + "0001", true)
-                                         : WithCheckDigits(Zeros(100000000 + k, 9), false);
+        const std::string document =
+            company ? WithCheckDigits(ZeroPadded(10000000 + k, 8) + "0001", true)
+                    : WithCheckDigits(ZeroPadded(100000000 + k, 9), false);
         load.Run(
             "INSERT INTO CLIENTE (CDCLIENTE, NRINSJURCLIE, NMRAZSOCCLIE, NMFANTCLIE, "
             "IDTPIJURCLIE) VALUES ($1, $2, $3, $4, $5)",
-            {"C" + Zeros(k, 4), document, kCustomers[k - 1].razao, kCustomers[k - 1].fantasia,
+            {"C" + ZeroPadded(k, 4), document, kCustomers[k - 1].razao, kCustomers[k - 1].fantasia,
              company ? "J" : "F"});
     }
 }
@@ -354,8 +351,9 @@ void AddBoleto(Loader& load, int n, const BoletoPlan& plan) {
         "CDNOSNUMREC, DTEMISBOLREC, DTVENBOLREC, VRFINALBREC, CDREDUCONT, CDTPBAIXAREC, "
         "IDSITUCNABR, NRREMCNABREC, IDBOLETODESC, CDCARTCOBBOL, IDCARTCOBREC, CDDIAPROTBOL) "
         "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, '0')",
-        {plan.branch, Zeros(n, 10), plan.company, "C" + Zeros(1 + (n - 1) % kCustomerCount, 4),
-         Zeros(n, 7), Zeros(n, 8), "2025-01-" + Zeros(day, 2), "2025-02-" + Zeros(day, 2),
+        {plan.branch, ZeroPadded(n, 10), plan.company,
+         "C" + ZeroPadded(1 + (n - 1) % kCustomerCount, 4), ZeroPadded(n, 7), ZeroPadded(n, 8),
+         "2025-01-" + ZeroPadded(day, 2), "2025-02-" + ZeroPadded(day, 2),
          std::int64_t{10000 + 137 * n},
          svc::db::OptText(plan.account.empty() ? std::nullopt : std::optional(plan.account)),
          svc::db::OptText(plan.settlementType.empty() ? std::nullopt
@@ -373,7 +371,8 @@ void AddSettlement(Loader& load, int n, const BoletoPlan& plan) {
         "CDEMPRESA, CDTPBAIXAREC, DTBAIXAREC, DTLANCAMENTO, VRBAIXAREC, CDREDUCONT, "
         "CDOPERADOR, DSOBSBAIXA) VALUES ($1, '0000000001', $1, $2, $3, '03', "
         "'2025-01-20', '2025-01-20 10:00:00', $4, $5, 'GERENTE', 'Baixa manual')",
-        {plan.branch, Zeros(n, 10), plan.company, std::int64_t{10000 + 137 * n}, plan.account});
+        {plan.branch, ZeroPadded(n, 10), plan.company, std::int64_t{10000 + 137 * n},
+         plan.account});
     load.Run("UPDATE NUMERADOR SET NRULTIMO = 1 WHERE NMNUMERADOR = $1",
              {"BAIXAREC:" + plan.branch});
 }

@@ -27,6 +27,10 @@ std::size_t ByteOffset(std::string_view text, int chars) {
 
 }  // namespace
 
+std::string ZeroPadded(std::int64_t value, int width) {
+    return Ajusta(std::to_string(value), width);
+}
+
 std::string AllTrim(std::string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && IsBlank(text[b])) ++b;

@@ -2,6 +2,7 @@
 // characters (UTF-8 code points); blanks are the space and the control characters.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace svc::Consiste {
 // Trims blanks; empty stays empty; otherwise left-pads with '0' to width. A longer
 // text stays as it is. Ajusta("1", 3) == "001", Ajusta(" 12 ", 4) == "0012".
 std::string Ajusta(std::string_view text, int width);
+// A whole number left-padded with '0' to width: ZeroPadded(7, 3) == "007".
+std::string ZeroPadded(std::int64_t value, int width);
 std::string AllTrim(std::string_view text);
 bool EmptyString(std::string_view text);  // empty or only blanks
 // Fills with blanks on the right to width; a longer text stays as it is.
