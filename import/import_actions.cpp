@@ -1,5 +1,6 @@
 // After a reading: the confirmation that imports the return, the log files, the search,
 // the situation colours of the boleto grid and the keys of the form and its grids.
+#include "import/busy_screen.h"
 #include "import/import_form.h"
 #include "import/situation.h"
 #include "services/forms/check_result.h"
@@ -31,25 +32,26 @@ void TfrmImportaCNAB::sbtConfirmaClick() {
     cdsDados.Post();
 
     sbtConfirma.SetEnabled(false);
-    // However the import ends, the animation goes and the button comes back.
+    // However the import ends, the button comes back.
     struct Restore {
         TfrmImportaCNAB& f;
-        ~Restore() {
-            svc::DeactiveShowAvi();
-            f.sbtConfirma.SetEnabled(true);
-        }
+        ~Restore() { f.sbtConfirma.SetEnabled(true); }
     } restore{*this};
-    svc::ActiveShowAvi(*this, 0, msgPadrao.Msg("Import_CNAB"));
-    CheckResultServ(
-        Net().Call(
-            "ImportaCNAB",
-            {TRpcArg::Text(medCdEmpresa.Text()), TRpcArg::Text(svc::Morvala::FiliProc()),
-             TRpcArg::Packet(cdsRetorno), TRpcArg::Packet(cdsOcorrencia), TRpcArg::Packet(cdsDados),
-             TRpcArg::Packet(cdsMsg), TRpcArg::Packet(cdsBolCartorio)}),
-        true, 0);
+    const std::vector<TRpcArg> args{
+        TRpcArg::Text(medCdEmpresa.Text()), TRpcArg::Text(svc::Morvala::FiliProc()),
+        TRpcArg::Packet(cdsRetorno),        TRpcArg::Packet(cdsOcorrencia),
+        TRpcArg::Packet(cdsDados),          TRpcArg::Packet(cdsMsg),
+        TRpcArg::Packet(cdsBolCartorio)};
+    svc::TNetConnection& net = Net();
+    {
+        // The server takes a second or more over a large return: the call, which writes
+        // the tables into the request, runs aside so the veil keeps moving. Meanwhile the
+        // connection and the tables are the call's alone, as in a validation.
+        BusyScreen screen(*this, msgPadrao.Msg("Import_CNAB"));
+        View().RunAside([&] { CheckResultServ(net.Call("ImportaCNAB", args), true, 0); });
+    }
     cdsRetorno.SetFilter("NOT BOLETO IS NULL AND SITUACAO = 'S'");
     cdsRetorno.SetFiltered(true);
-    svc::DeactiveShowAvi();
     msgPadrao.ShowMsg(cdsRetorno.IsEmpty() ? "Nao_ha_dados" : "sucesso",
                       svc::TMsgDlgType::Confirmation, svc::mbOK);
     sbtCancel.Click();

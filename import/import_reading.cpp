@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "import/busy_screen.h"
 #include "import/dispatch.h"
 #include "import/import_form.h"
 #include "import/reader_entries.h"
 #include "services/forms/check_result.h"
-#include "services/forms/dialogs.h"
 #include "services/forms/mens_erro.h"
 #include "services/net/json_spans.h"
 #include "services/util/consiste.h"
@@ -20,33 +20,6 @@ using svc::Consiste::CheckResultServ;
 using svc::Consiste::EmptyString;
 
 namespace {
-
-// While a file is read and validated: the busy animation over the window, the grids'
-// tables silent and their repainting suspended; all of it undone however the reading
-// ends. The rest of the window stays under the animation's veil: suspending the whole
-// window's painting would freeze the veil with it.
-class ReadingScreen {
-  public:
-    ReadingScreen(TfrmImportaCNAB& form, const std::string& text) : form_(form) {
-        svc::ActiveShowAvi(form_, 0, text);
-        form_.cdsRetorno.DisableControls();
-        form_.cdsErro.DisableControls();
-        form_.View().SuspendPaint(&form_.dbgBoleto);
-        form_.View().SuspendPaint(&form_.dbgErro);
-    }
-    ~ReadingScreen() {
-        svc::DeactiveShowAvi();
-        form_.cdsErro.EnableControls();
-        form_.cdsRetorno.EnableControls();
-        form_.View().ResumePaint(&form_.dbgErro);
-        form_.View().ResumePaint(&form_.dbgBoleto);
-    }
-    ReadingScreen(const ReadingScreen&) = delete;
-    ReadingScreen& operator=(const ReadingScreen&) = delete;
-
-  private:
-    TfrmImportaCNAB& form_;
-};
 
 // Stores what a reader left in progress, also when it failed.
 void PostPending(TfrmImportaCNAB& form) {
@@ -81,7 +54,7 @@ void TfrmImportaCNAB::panFiltroExit() {
     Parametrizacao();
     lblStatus.SetCaption(msgPadrao.Msg("Valida_Arquivo"));
     {
-        ReadingScreen screen(*this, msgPadrao.Msg("Valida_Arquivo"));
+        BusyScreen screen(*this, msgPadrao.Msg("Valida_Arquivo"));
         boConfirma = true;
         RunReader();
         cdsRetorno.SetFilter("NOT BOLETO IS NULL");

@@ -1,14 +1,13 @@
 // retorno-server: the application server of the Retorno screen, server object
 // "REC00200.rdmRetornoCNAB".
 //   retorno-server init  --database URL [--demo]
-//   retorno-server serve --database URL [--listen 127.0.0.1:PORT] [--tls-cert F --tls-key F]
+//   retorno-server serve --database URL [--listen ADDR[:PORT]] [--tls-cert F --tls-key F]
 //     (POST /rpc, and GET /health without a login)
 //   retorno-server operador|carregar|exportar ...   (server/admin/admin_commands.h)
 // Every option can also come from the settings file or the environment (see --help).
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "server/storage/init_database.h"
 #include "server/storage/schema.h"
 #include "services/db/database.h"
+#include "services/settings/listen_address.h"
 #include "services/settings/settings.h"
 #include "services/settings/settings_bootstrap.h"
 #include "services/util/parser_text.h"
@@ -26,28 +26,6 @@
 namespace {
 
 using namespace retorno_server;
-
-struct Listen {
-    std::string address;
-    int port = 0;
-};
-
-// "ADDR:PORT", "[v6]:PORT" or ":PORT" (loopback).
-Listen ParseListen(const std::string& text) {
-    auto colon = text.rfind(':');
-    if (colon == std::string::npos)
-        throw CLI::ValidationError("--listen", "esperado ENDEREÇO:PORTA");
-    Listen l{text.substr(0, colon), 0};
-    if (l.address.size() >= 2 && l.address.front() == '[' && l.address.back() == ']')
-        l.address = l.address.substr(1, l.address.size() - 2);
-    if (l.address.empty()) l.address = "127.0.0.1";
-    std::string_view digits(text.data() + colon + 1, text.size() - colon - 1);
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), l.port);
-    if (ec != std::errc{} || end != digits.data() + digits.size() || digits.empty() || l.port < 0 ||
-        l.port > 65535)
-        throw CLI::ValidationError("--listen", "a porta deve ser um número de 0 a 65535");
-    return l;
-}
 
 int RunInit(const svc::TSettings& settings, bool demo) {
     std::string url = settings.DatabaseUrl();
@@ -80,13 +58,13 @@ void CheckSchema(const std::string& url) {
             ": rode antes retorno-server init");
 }
 
-int RunServe(const svc::TSettings& settings, const std::string& listenText) {
-    Listen listen =
-        listenText.empty() ? Listen{"127.0.0.1", settings.ServerPort()} : ParseListen(listenText);
+int RunServe(const svc::TSettings& settings) {
+    // Checked as the setting was taken.
+    svc::TListenAddress listen = svc::ParseListenAddress(settings.Get("server.listen")).value();
 
     rpc::RpcServerOptions options;
     options.listenAddress = listen.address;
-    options.port = listen.port;
+    options.port = listen.port.value_or(settings.ServerPort());
     options.tlsCert = settings.TlsCert();
     options.tlsKey = settings.TlsKey();
     options.maxRequestBytes = settings.RpcMaxRequestBytes();
@@ -145,7 +123,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("retorno-server ") + svc::kVersion,
                          "Mostra a versão do programa e sai");
-    const std::map<std::string_view, std::string> names = {{"database.url", "--database"}};
+    const std::map<std::string_view, std::string> names = {{"database.url", "--database"},
+                                                           {"server.listen", "--listen"}};
 
     CLI::App* init =
         app.add_subcommand("init", "cria o banco de contas a receber ou o atualiza (migrações)");
@@ -157,15 +136,9 @@ int main(int argc, char** argv) {
 
     CLI::App* serve =
         app.add_subcommand("serve", "atende o objeto do servidor por JSON-RPC (POST /rpc)");
-    std::string listen;
-    serve
-        ->add_option("--listen", listen,
-                     "endereço e porta em que escutar, ENDEREÇO:PORTA (padrão 127.0.0.1 e "
-                     "server.port; a porta 0 escolhe uma livre e a mostra)")
-        ->type_name("ENDEREÇO:PORTA");
     settings.BindFlags(*serve,
-                       {"database.url", "tls.cert", "tls.key", "log.level", "session.idle_minutes",
-                        "rpc.max_request_bytes", "rpc.trusted_proxies"},
+                       {"database.url", "server.listen", "tls.cert", "tls.key", "log.level",
+                        "session.idle_minutes", "rpc.max_request_bytes", "rpc.trusted_proxies"},
                        names);
     retorno_server::admin::AdminCommands admin(app, settings, names);
 
@@ -185,7 +158,7 @@ int main(int argc, char** argv) {
     try {
         if (init->parsed()) return RunInit(settings, demo);
         if (std::optional<int> code = admin.Run(settings)) return *code;
-        return RunServe(settings, listen);
+        return RunServe(settings);
     } catch (const CLI::ParseError& e) {
         return svc::ParseExit(app, e);
     } catch (const std::exception& e) {

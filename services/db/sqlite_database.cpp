@@ -156,6 +156,11 @@ class SQLiteConnection : public Connection {
         try {
             if (!readOnly_ && path != ":memory:") ExecuteScript("PRAGMA journal_mode = WAL");
             ExecuteScript("PRAGMA foreign_keys = ON");
+            // The default 2 MB cache makes a large import spill its changed pages into the
+            // WAL before it commits and read them back (64 MB is taken only as pages are
+            // read); the temporary indexes of a return's keys stay in memory.
+            ExecuteScript("PRAGMA cache_size = -65536");
+            ExecuteScript("PRAGMA temp_store = MEMORY");
         } catch (...) {
             sqlite3_close(db_);
             throw;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "services/settings/listen_address.h"
+
 namespace svc {
 namespace {
 
@@ -14,6 +16,10 @@ namespace {
 const std::vector<TSettingKey> kKeys = {
     {"server.url", "Servidor de aplicação: máquina, endereço ou URL http(s)://", "127.0.0.1"},
     {"server.port", "Porta do servidor de aplicação", "8200"},
+    {"server.listen",
+     "Endereço em que o servidor de aplicação escuta, ou ENDEREÇO:PORTA (IPv6 entre colchetes; "
+     "sem porta, a de server.port; a porta 0 escolhe uma livre e a mostra)",
+     "127.0.0.1"},
     {"database.url",
      "Banco de dados: sqlite:CAMINHO ou postgresql://... (padrão: sqlite na pasta de dados do "
      "usuário)",
@@ -58,6 +64,10 @@ std::string Invalid(std::string_view key, const std::string& value) {
         int port;
         if (!ParseNumber(value, port) || port < 0 || port > 65535)
             return "um número de porta de 0 a 65535";
+    } else if (key == "server.listen") {
+        if (!ParseListenAddress(value))
+            return "um endereço ou ENDEREÇO:PORTA (IPv6 entre colchetes), com a porta de 0 a "
+                   "65535";
     } else if (key == "session.idle_minutes") {
         int minutes;
         if (!ParseNumber(value, minutes) || minutes < 1)
@@ -201,16 +211,20 @@ void TSettings::BindFlags(CLI::App& app, const std::vector<std::string_view>& ke
     for (const auto& k : kKeys) {
         if (!keys.empty() && std::find(keys.begin(), keys.end(), k.name) == keys.end()) continue;
         std::string flags = FlagName(k.name);
-        if (auto n = names.find(k.name); n != names.end()) flags = n->second + "," + flags;
+        std::string shown = flags;  // errors name the spelling the program documents
+        if (auto n = names.find(k.name); n != names.end()) {
+            shown = n->second;
+            flags = n->second + "," + flags;
+        }
         std::string key(k.name);
         std::string help = std::string(k.help) + " [" + key + ", " + EnvironmentName(key) + "]";
         app.add_option_function<std::string>(
                flags,
-               [this, key](const std::string& value) {
+               [this, key, shown](const std::string& value) {
                    try {
-                       SetFlag(key, value);
+                       Put(Flag, key, value, "opção " + shown);
                    } catch (const ESettingsError& e) {
-                       throw CLI::ValidationError(FlagName(key), e.what());
+                       throw CLI::ValidationError(shown, e.what());
                    }
                },
                help)

@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTableView>
@@ -238,6 +240,41 @@ TEST_F(ImportView, StaysResponsiveBehindTheVeilWhileAFileReadsAndValidates) {
     EXPECT_EQ(form->ActiveControl(), &form->dbgBoleto);
 
     QTest::keyClick(Widget<QTableView>("dbgBoleto"), Qt::Key_Escape);
+    EXPECT_FALSE(Cli_rec00202::boIdCriado);
+}
+
+// The confirmation imports behind the veil while the window's loop keeps turning; the
+// report comes once the veil is gone, and answering it closes the form.
+TEST_F(ImportView, KeepsTurningBehindTheVeilWhileTheImportIsConfirmed) {
+    Open();
+    const std::string path = dir.File("CN160325.RET").string();
+    cnabgen::WriteFile(path, cnabgen::ItauFile(20000));
+    ReadItauFile(path);
+    auto* confirm = Widget<QToolButton>("sbtConfirma");
+    ASSERT_TRUE(confirm->isEnabled());
+    QPointer<QWidget> veil = view->Content()->findChild<QWidget*>("busyOverlay");
+    ASSERT_NE(veil, nullptr);
+    const int imports = server->Calls("ImportaCNAB");
+    int turnsWhileImporting = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        if (veil && veil->isVisible() && server->Calls("ImportaCNAB") > imports)
+            ++turnsWhileImporting;
+    });
+    turns.start(0);
+    bool veilUpAtReport = true;
+    {
+        testsupport::ModalAnswer answer([&](QWidget* dialog) {
+            veilUpAtReport = veil && veil->isVisible();
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+        QTest::mouseClick(confirm, Qt::LeftButton);
+    }
+    turns.stop();
+
+    EXPECT_GT(turnsWhileImporting, 0);
+    EXPECT_FALSE(veilUpAtReport);
+    EXPECT_EQ(server->Calls("ImportaCNAB"), imports + 1);
     EXPECT_FALSE(Cli_rec00202::boIdCriado);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +29,11 @@ class ServerProgramTest : public ::testing::Test {
         ::setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);  // no settings file of the user
         ::setenv("RETORNO_DEMO_PASSWORD", "demo-senha-42", 1);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        ::unsetenv("RETORNO_SERVER_LISTEN");
+        ::unsetenv("RETORNO_SERVER_PORT");
+        fs::remove_all(dir);
+    }
 
     // Runs the program to its end, stopped after `seconds`; gives its exit code (124 when
     // it was stopped) and what it printed.
@@ -43,7 +48,8 @@ class ServerProgramTest : public ::testing::Test {
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
     }
 
-    // Starts `serve` on the address; gives its process and the port it printed.
+    // Starts `serve` on the address (none: where the settings say); gives its process and
+    // the port it printed.
     std::pair<pid_t, int> Serve(const std::string& listen) {
         int out[2];
         EXPECT_EQ(::pipe(out), 0);
@@ -51,8 +57,11 @@ class ServerProgramTest : public ::testing::Test {
         if (pid == 0) {
             ::dup2(out[1], 1);
             ::close(out[0]);
-            ::execl(RETORNO_SERVER_PROGRAM, RETORNO_SERVER_PROGRAM, "serve", "--database",
-                    database.c_str(), "--listen", listen.c_str(), "--log-level", "error", nullptr);
+            std::vector<const char*> args = {RETORNO_SERVER_PROGRAM, "serve",       "--database",
+                                             database.c_str(),       "--log-level", "error"};
+            if (!listen.empty()) args.insert(args.end(), {"--listen", listen.c_str()});
+            args.push_back(nullptr);
+            ::execv(RETORNO_SERVER_PROGRAM, const_cast<char* const*>(args.data()));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -111,6 +120,44 @@ TEST_F(ServerProgramTest, APortAnotherServerListensOnRefusesTheStart) {
     EXPECT_EQ(Stop(pid), 0);
 }
 
+// Without --listen, server.listen says where; a port in it beats server.port, and a value
+// that names no address stops the start before anything listens.
+TEST_F(ServerProgramTest, ListensWhereTheSettingSays) {
+    auto [initCode, initOut] = Run("init --demo --database " + database);
+    ASSERT_EQ(initCode, 0) << initOut;
+    const struct {
+        const char* listen;
+        const char* port;
+    } served[] = {{"127.0.0.1:0", "1"}, {"127.0.0.1", "0"}};
+    for (const auto& c : served) {
+        SCOPED_TRACE(c.listen);
+        ::setenv("RETORNO_SERVER_LISTEN", c.listen, 1);
+        ::setenv("RETORNO_SERVER_PORT", c.port, 1);
+        auto [pid, port] = Serve("");
+        EXPECT_GT(port, 1);
+        if (port > 1) {
+            svc::TNetConnection net("netRetornoCNAB");
+            net.Host = "127.0.0.1";
+            net.Port = port;
+            EXPECT_EQ(net.Login("DEMO", "demo-senha-42").Companies, std::vector<std::string>{"01"});
+            net.Disconnect();
+        }
+        EXPECT_EQ(Stop(pid), 0);
+    }
+    ::unsetenv("RETORNO_SERVER_PORT");
+
+    for (const char* bad : {"127.0.0.1:99999", "::1", "127.0.0.1:porta"}) {
+        SCOPED_TRACE(bad);
+        ::setenv("RETORNO_SERVER_LISTEN", bad, 1);
+        auto [code, out] = Run("serve --database " + database, 20);
+        EXPECT_EQ(code, 2) << out;
+        EXPECT_NE(out.find("variável de ambiente RETORNO_SERVER_LISTEN: server.listen deve ser um "
+                           "endereço ou ENDEREÇO:PORTA"),
+                  std::string::npos)
+            << out;
+    }
+}
+
 // GET /health needs no login and is answered from the headers: the body announced here is
 // never sent. The database stops answering while its file holds no database.
 TEST_F(ServerProgramTest, HealthGivesTheVersionAndWhetherTheDatabaseAnswers) {
@@ -161,7 +208,7 @@ TEST_F(ServerProgramTest, SpeaksPortugueseAndAnswersHelpPastABrokenSettingsFile)
     } cases[] = {
         {"--version", 0, std::string("retorno-server ") + svc::kVersion},
         {"--help", 0, "Uso: retorno-server [OPÇÕES] COMANDO"},
-        {"serve --help", 0, "endereço e porta em que escutar"},
+        {"serve --help", 0, "Endereço em que o servidor de aplicação escuta"},
         {"carregar --help", 0, "ocorrencias-banco"},
         {"operador --help", 0, "Comandos:\n  incluir"},
         {"", 2, "informe um comando: init, serve, operador, carregar ou exportar"},
