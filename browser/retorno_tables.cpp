@@ -1,57 +1,56 @@
 #include "browser/retorno_tables.h"
 
+#include "services/data/packet_fields.h"
 #include "services/util/datetime.h"
 
 namespace Cli_rec00200 {
 
 using svc::FieldType;
 
+namespace {
+
+// What the screen shows of a packet's fields: titles, and the fields it keeps hidden.
+void Show(svc::TClientDataSet& cds,
+          std::initializer_list<std::pair<const char*, const char*>> titles,
+          std::initializer_list<const char*> hidden = {}) {
+    for (const auto& [name, title] : titles) cds.FieldByName(name).DisplayLabel = title;
+    for (const char* name : hidden) cds.FieldByName(name).Visible = false;
+}
+
+}  // namespace
+
 void DefineCnabRec(svc::TClientDataSet& cds) {
-    cds.AddField("DTCNABREC", FieldType::DateTime, 0, "Data/Hora").Visible = false;
-    cds.AddField("NMOPERADOR", FieldType::String, 40, "Operador");
-    cds.AddField("DSARQCNABREC", FieldType::String, 250, "Arquivo");
-    cds.AddField("CDEMPRESA", FieldType::String, 2).Visible = false;
-    cds.AddField("NRCNABREC", FieldType::String, 10, "Número CNAB");
-    cds.AddField("IDTIPCNABREC", FieldType::String, 1).Visible = false;
-    cds.AddField("CDOPERADOR", FieldType::String, 12).Visible = false;
-    svc::TField& banco = cds.AddField("CDBANCO", FieldType::String, 3);
-    banco.EditMask = "999;0; ";
-    banco.Visible = false;
-    cds.AddField("NMBANCO", FieldType::String, 30).Visible = false;
-    cds.AddField("CDBANCCNAB", FieldType::String, 3).Visible = false;
+    svc::packets::AddPacketFields(cds, svc::packets::kCnabRec);
+    Show(cds,
+         {{"DTCNABREC", "Data/Hora"},
+          {"NMOPERADOR", "Operador"},
+          {"DSARQCNABREC", "Arquivo"},
+          {"NRCNABREC", "Número CNAB"}},
+         {"DTCNABREC", "CDEMPRESA", "IDTIPCNABREC", "CDOPERADOR", "CDBANCO", "NMBANCO",
+          "CDBANCCNAB", "CDPICTCONT"});
+    cds.FieldByName("CDBANCO").EditMask = "999;0; ";
     svc::TField& dataNome = cds.AddField("DATANOME", FieldType::String, 60);
     dataNome.Calculated = true;
     dataNome.Visible = false;
-    cds.AddField("CDPICTCONT", FieldType::String, 20).Visible = false;
     cds.FieldByName("DTCNABREC").OnGetText = DataCnabText;
 }
 
 void DefineBoletReceber(svc::TClientDataSet& cds) {
-    cds.AddField("DTVENBOLREC", FieldType::DateTime, 0, "Vencimento").OnGetText = DataHoraText;
-    cds.AddField("NMFANTCLIE", FieldType::String, 50, "Cliente");
-    svc::TField& valor = cds.AddField("VRFINALBREC", FieldType::Float, 0, "Valor Líquido");
+    svc::packets::AddPacketFields(cds, svc::packets::kBoletReceber);
+    Show(cds, {{"DTVENBOLREC", "Vencimento"},
+               {"NMFANTCLIE", "Cliente"},
+               {"VRFINALBREC", "Valor Líquido"},
+               {"NMTPBAIXAREC", "Tipo de Baixa"},
+               {"IDSITUCNABR", "Situação CNAB"}});
+    cds.FieldByName("DTVENBOLREC").OnGetText = DataHoraText;
+    svc::TField& valor = cds.FieldByName("VRFINALBREC");
     valor.DisplayFormat = "#,##0.00";
     valor.EditFormat = "#,##0.00";
-    cds.AddField("CDCLIENTE", FieldType::String, 21);
-    cds.AddField("CDFILIAL", FieldType::String, 4);
-    cds.AddField("NMTPBAIXAREC", FieldType::String, 50, "Tipo de Baixa");
-    cds.AddField("NRLANBOLREC", FieldType::String, 10);
-    cds.AddField("NRCNABRECRET", FieldType::String, 10);
-    cds.AddField("NRRETCNABREC", FieldType::String, 20);
-    cds.AddField("CDFILIBAIREC", FieldType::String, 4);
-    cds.AddField("NRBAIXAREC", FieldType::String, 10);
-    cds.AddField("IDSITUCNABR", FieldType::String, 2, "Situação CNAB");
-    cds.AddField("CDREDUCONT", FieldType::String, 3);
-    cds.AddField("CDNOSNUMREC", FieldType::String, 20);
-    cds.AddField("CDTPBAIXAREC", FieldType::String, 2);
 }
 
 void DefineErrCNABBolR(svc::TClientDataSet& cds) {
-    cds.AddField("CDERCNABBOLR", FieldType::String, 10, "Código");
-    cds.AddField("DSERRCNABR", FieldType::String, 200, "Descrição do Ocorrência");
-    cds.AddField("CDFILIAL", FieldType::String, 4);
-    cds.AddField("NRLANBOLREC", FieldType::String, 10);
-    cds.AddField("CDBANCO", FieldType::String, 3);
+    svc::packets::AddPacketFields(cds, svc::packets::kErrCNABBolR);
+    Show(cds, {{"CDERCNABBOLR", "Código"}, {"DSERRCNABR", "Descrição do Ocorrência"}});
 }
 
 void CalcDataNome(svc::TClientDataSet& cds) {

@@ -5,6 +5,7 @@
 
 #include "import/catalogue.h"
 #include "import/text_view.h"
+#include "services/data/packet_fields.h"
 #include "services/util/consiste.h"
 #include "services/util/morvala.h"
 
@@ -94,6 +95,8 @@ constexpr CartDef kCartorio[] = {
     {Cart::VRDESCONTOU, "VRDESCONTOU", F, 0},
 };
 static_assert(std::size(kCartorio) == static_cast<size_t>(Cart::Count));
+// The reason codes keep their line's whole number, as the staging table does.
+static_assert(svc::packets::kOcorrencia[0].size == kLineNumberWidth);
 
 }  // namespace
 
@@ -127,31 +130,16 @@ void ImportStaging::CreateTables() {
     erroGeral_ = &cdsErro.AddField("CDGERAL", FieldType::String, 1);
     erroGeral_->Visible = false;
 
-    // The line number keeps its full width here too, so that occurrences of line 1000
-    // and beyond stay with their own line.
-    cdsOcorrencia.AddField("CDLINHA", FieldType::String, kLineNumberWidth);
-    cdsOcorrencia.AddField("CDERRCNABR", FieldType::String, 10);
-    cdsOcorrencia.AddField("DSERRCNABR", FieldType::String, 200);
-    cdsOcorrencia.AddField("ORIGEM", FieldType::String, 1);
+    svc::packets::AddPacketFields(cdsOcorrencia, svc::packets::kOcorrencia);
 
-    cdsMsg.AddField("CDMESSAGE", FieldType::String, 50);
-    cdsMsg.AddField("DSMESSAGE", FieldType::String, 200);
+    svc::packets::AddPacketFields(cdsMsg, svc::packets::kMsg);
 
-    cdsDados.AddField("CDEMPRESA", FieldType::String, 2);
-    cdsDados.AddField("CDOPERADOR", FieldType::String, 12);
-    cdsDados.AddField("DSARQCNABREC", FieldType::String, 250, "Arquivo");
-    cdsDados.AddField("CDBANCO", FieldType::String, 3).EditMask = "999;0; ";
-    cdsDados.AddField("DTLANCAMENTO", FieldType::DateTime);
-    cdsDados.AddField("CDFILIAL", FieldType::String, 4);
+    svc::packets::AddPacketFields(cdsDados, svc::packets::kDados);
+    cdsDados.FieldByName("DSARQCNABREC").DisplayLabel = "Arquivo";
+    cdsDados.FieldByName("CDBANCO").EditMask = "999;0; ";
 
-    cdsGeralRec.AddField("CDAJACREREC", FieldType::String, 4);
-    cdsGeralRec.AddField("CDAJDESCREC", FieldType::String, 4);
-    cdsGeralRec.AddField("CDTPBXRBDES", FieldType::String, 2);
-    cdsGeralRec.AddField("CDAJDESCBDES", FieldType::String, 4);
-    cdsGeralRec.AddField("CDTPDEBIBDES", FieldType::String, 4);
-    cdsGeralRec.AddField("CDAJTXCARTCNAB", FieldType::String, 4);
-
-    cdsEmprBanc.AddField("IDPADRCNABREC", FieldType::String, 20);
+    svc::packets::AddPacketFields(cdsGeralRec, svc::packets::kGeralRec);
+    svc::packets::AddPacketFields(cdsEmprBanc, svc::packets::kEmprBanc);
 
     for (TClientDataSet* ds : {&cdsErro, &cdsOcorrencia, &cdsMsg, &cdsRetorno, &cdsBolCartorio,
                                &cdsDados, &cdsGeralRec, &cdsEmprBanc})

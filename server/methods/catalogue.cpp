@@ -7,7 +7,7 @@ namespace retorno_server::methods {
 Catalogue Catalogue::FromPacket(const rpc::PacketArg& packet) {
     svc::TClientDataSet table("cdsMsg");
     LoadPacket(table, packet);
-    RequireFields(table, {{"CDMESSAGE", FieldKind::Text}, {"DSMESSAGE", FieldKind::Text}});
+    RequireFields(table, svc::packets::kMsg);
     const svc::TField& key = table.FieldByName("CDMESSAGE");
     const svc::TField& text = table.FieldByName("DSMESSAGE");
     Catalogue catalogue;

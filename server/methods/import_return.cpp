@@ -31,12 +31,7 @@ struct ImportHeader {
 ImportHeader ReadHeader(const rpc::PacketArg& packet, const std::string& company) {
     svc::TClientDataSet table("cdsDados");
     LoadPacket(table, packet);
-    RequireFields(table, {{"CDEMPRESA", FieldKind::Text},
-                          {"CDOPERADOR", FieldKind::Text},
-                          {"DSARQCNABREC", FieldKind::Text},
-                          {"CDBANCO", FieldKind::Text},
-                          {"DTLANCAMENTO", FieldKind::Date},
-                          {"CDFILIAL", FieldKind::Text}});
+    RequireFields(table, svc::packets::kDados);
     if (table.RecordCount() != 1)
         throw BadArgument("O pacote cdsDados deve trazer um registro, não " +
                           std::to_string(table.RecordCount()) + ".");

@@ -1,8 +1,12 @@
 #include "server/methods/packet_tables.h"
 
+#include <span>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "server/methods/method_failure.h"
+#include "services/data/packet_fields.h"
 
 namespace retorno_server::methods {
 
@@ -10,14 +14,8 @@ using svc::FieldType;
 
 namespace {
 
-struct FieldDef {
-    const char* name;
-    FieldType type;
-    int size;
-};
-
-void Define(svc::TClientDataSet& table, std::initializer_list<FieldDef> fields) {
-    for (const FieldDef& f : fields) table.AddField(f.name, f.type, f.size);
+void Define(svc::TClientDataSet& table, svc::packets::PacketFields fields) {
+    svc::packets::AddPacketFields(table, fields);
     table.CreateDataSet();
 }
 
@@ -66,7 +64,9 @@ void LoadPacketSlices(svc::TClientDataSet& table, const rpc::PacketArg& packet,
     }
 }
 
-void RequireFields(svc::TClientDataSet& table, std::initializer_list<FieldNeed> fields) {
+namespace {
+
+void RequireNeeds(svc::TClientDataSet& table, std::span<const FieldNeed> fields) {
     std::string missing;
     for (const FieldNeed& need : fields) {
         const svc::TField* field = table.FindField(need.name);
@@ -79,79 +79,52 @@ void RequireFields(svc::TClientDataSet& table, std::initializer_list<FieldNeed> 
                           " não traz estes campos (ou os traz com outro tipo): " + missing + ".");
 }
 
+}  // namespace
+
+void RequireFields(svc::TClientDataSet& table, std::initializer_list<FieldNeed> fields) {
+    RequireNeeds(table, {fields.begin(), fields.end()});
+}
+
+void RequireFields(svc::TClientDataSet& table, svc::packets::PacketFields fields) {
+    std::vector<FieldNeed> needs;
+    for (const svc::packets::PacketField& f : fields)
+        needs.push_back({f.name, f.type == FieldType::Float      ? FieldKind::Number
+                                 : f.type == FieldType::DateTime ? FieldKind::Date
+                                                                 : FieldKind::Text});
+    RequireNeeds(table, needs);
+}
+
 void CheckOccurrencePacket(const rpc::PacketArg& packet) {
     svc::TClientDataSet table("cdsOcorrencia");
     const std::optional<std::string_view> text = packet.Text();
     LoadPacketSlices(
         table, packet, text ? PacketSlices::Of(*text) : std::nullopt,
-        [](svc::TClientDataSet& t) {
-            RequireFields(t, {{"CDLINHA", FieldKind::Text},
-                              {"CDERRCNABR", FieldKind::Text},
-                              {"DSERRCNABR", FieldKind::Text},
-                              {"ORIGEM", FieldKind::Text}});
-        },
+        [](svc::TClientDataSet& t) { RequireFields(t, svc::packets::kOcorrencia); },
         [](std::size_t) {});
 }
 
 void DefineCnabRec(svc::TClientDataSet& table) {
-    Define(table, {{"DTCNABREC", FieldType::DateTime, 0},
-                   {"NMOPERADOR", FieldType::String, 40},
-                   {"DSARQCNABREC", FieldType::String, 250},
-                   {"CDEMPRESA", FieldType::String, 2},
-                   {"NRCNABREC", FieldType::String, 10},
-                   {"IDTIPCNABREC", FieldType::String, 1},
-                   {"CDOPERADOR", FieldType::String, 12},
-                   {"CDBANCO", FieldType::String, 3},
-                   {"NMBANCO", FieldType::String, 30},
-                   {"CDBANCCNAB", FieldType::String, 3},
-                   {"CDPICTCONT", FieldType::String, 20}});
+    Define(table, svc::packets::kCnabRec);
 }
 
 void DefineBoletReceber(svc::TClientDataSet& table) {
-    Define(table, {{"DTVENBOLREC", FieldType::DateTime, 0},
-                   {"NMFANTCLIE", FieldType::String, 50},
-                   {"VRFINALBREC", FieldType::Float, 0},
-                   {"CDCLIENTE", FieldType::String, 21},
-                   {"CDFILIAL", FieldType::String, 4},
-                   {"NMTPBAIXAREC", FieldType::String, 50},
-                   {"NRLANBOLREC", FieldType::String, 10},
-                   {"NRCNABRECRET", FieldType::String, 10},
-                   {"NRRETCNABREC", FieldType::String, 20},
-                   {"CDFILIBAIREC", FieldType::String, 4},
-                   {"NRBAIXAREC", FieldType::String, 10},
-                   {"IDSITUCNABR", FieldType::String, 2},
-                   {"CDREDUCONT", FieldType::String, 3},
-                   {"CDNOSNUMREC", FieldType::String, 20},
-                   {"CDTPBAIXAREC", FieldType::String, 2}});
+    Define(table, svc::packets::kBoletReceber);
 }
 
 void DefineErrCNABBolR(svc::TClientDataSet& table) {
-    Define(table, {{"CDERCNABBOLR", FieldType::String, 10},
-                   {"DSERRCNABR", FieldType::String, 200},
-                   {"CDFILIAL", FieldType::String, 4},
-                   {"NRLANBOLREC", FieldType::String, 10},
-                   {"CDBANCO", FieldType::String, 3}});
+    Define(table, svc::packets::kErrCNABBolR);
 }
 
 void DefineGeralRec(svc::TClientDataSet& table) {
-    Define(table, {{"CDAJACREREC", FieldType::String, 4},
-                   {"CDAJDESCREC", FieldType::String, 4},
-                   {"CDTPBXRBDES", FieldType::String, 2},
-                   {"CDAJDESCBDES", FieldType::String, 4},
-                   {"CDTPDEBIBDES", FieldType::String, 4},
-                   {"CDAJTXCARTCNAB", FieldType::String, 4}});
+    Define(table, svc::packets::kGeralRec);
 }
 
 void DefineEmprBanc(svc::TClientDataSet& table) {
-    Define(table, {{"IDPADRCNABREC", FieldType::String, 20}});
+    Define(table, svc::packets::kEmprBanc);
 }
 
 void DefineOcorrencia(svc::TClientDataSet& table) {
-    // CDLINHA as wide as the staging table's, so line 1000 and beyond keep their own line.
-    Define(table, {{"CDLINHA", FieldType::String, 10},
-                   {"CDERRCNABR", FieldType::String, 10},
-                   {"DSERRCNABR", FieldType::String, 200},
-                   {"ORIGEM", FieldType::String, 1}});
+    Define(table, svc::packets::kOcorrencia);
 }
 
 }  // namespace retorno_server::methods

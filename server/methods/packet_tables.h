@@ -14,6 +14,7 @@
 #include "server/methods/packet_slices.h"
 #include "server/rpc/packet_arg.h"
 #include "services/data/dataset.h"
+#include "services/data/packet_fields.h"
 
 namespace retorno_server::methods {
 
@@ -37,6 +38,8 @@ struct FieldNeed {
 };
 // BadArgument naming the table and every field that is missing or of another kind.
 void RequireFields(svc::TClientDataSet& table, std::initializer_list<FieldNeed> fields);
+// The same for every field of a packet's list, each of the kind its type gives.
+void RequireFields(svc::TClientDataSet& table, svc::packets::PacketFields fields);
 
 // The occurrence table (cdsOcorrencia) the client sends with a validation or an import.
 void CheckOccurrencePacket(const rpc::PacketArg& packet);
