@@ -232,7 +232,7 @@ class TClientDataSet {
     // and display properties (label, formats, mask, visibility, OnGetText); calculated
     // fields stay; other fields are destroyed. An invalid packet throws EDatabaseError and
     // leaves the table as it was; so does one of more than 1024 fields, of records wider
-    // than 64 KiB (a text field takes its size, at most 256 bytes, and its length) or nested
+    // than 16 KiB (a text field takes its size, at most 24 bytes, and its length) or nested
     // past 64 levels.
     nlohmann::json ToPacket(PacketRows rows = PacketRows::All) const;
     void LoadFromPacket(const nlohmann::json& packet);

@@ -135,7 +135,7 @@ const std::uint8_t* TClientDataSet::Impl::ReadCalcBlock() {
     if (inCalc) return calcBuffer.data();
     if (calcSerial != serial || peekRow >= 0) {
         std::fill(calcBuffer.begin(), calcBuffer.end(), 0);
-        calcTexts.clear();
+        calcTexts.Clear();
         if (ds.OnCalcFields && ReadBlock()) {
             inCalc = true;
             try {
@@ -174,7 +174,7 @@ void TClientDataSet::Impl::ClearRows() {
     arena.Reset(recordSize);
     // No cell may point into the store once it is gone.
     std::fill(buffer.begin(), buffer.end(), 0);
-    texts.clear();
+    texts.Clear();
     curRow = curPos = -1;
     eof = bof = true;
     Touch();

@@ -31,8 +31,8 @@ struct TClientDataSet::Impl {
     std::vector<std::uint8_t*> rows;
     // Texts longer than their cells: of the stored records and the edit buffer, and of
     // the calculated fields of the record they were computed for.
-    detail::TextStore texts;
-    detail::TextStore calcTexts;
+    detail::TextHeap texts;
+    detail::TextHeap calcTexts;
 
     // Edit buffer while inserting or editing; an insert goes to rows[insertAt].
     std::vector<std::uint8_t> buffer;

@@ -58,7 +58,7 @@ class PacketLoader {
     std::uint32_t recordSize_ = 1;
     RecordArena arena_;
     std::vector<std::uint8_t*> rows_;
-    detail::TextStore texts_;  // texts longer than their cells
+    detail::TextHeap texts_;  // texts longer than their cells
     std::uint8_t* block_ = nullptr;
     std::size_t column_ = 0;
     std::string scratch_;

@@ -7,7 +7,7 @@ std::uint32_t LayOut(const std::vector<FieldSlot*>& slots) {
     std::uint64_t bytes = 0, count = 0;
     for (const auto* s : slots)
         if (s->type == FieldType::String || s->type == FieldType::FixedString)
-            bytes += LengthBytes(s->size) + TextRoom(s->size);
+            bytes += kLengthBytes + TextRoom(s->size);
         else
             ++count;
     bytes += (count + 7) / 8 + 8 * count;
@@ -27,7 +27,7 @@ std::uint32_t LayOut(const std::vector<FieldSlot*>& slots) {
     for (auto* s : slots)
         if (s->type == FieldType::String || s->type == FieldType::FixedString) {
             s->offset = offset;
-            offset += LengthBytes(s->size) + TextRoom(s->size);
+            offset += kLengthBytes + TextRoom(s->size);
         }
     return offset == 0 ? 1 : offset;
 }

@@ -4,47 +4,34 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "services/data/dataset.h"
+#include "services/data/text_heap.h"
 
 namespace svc::detail {
 
 // A text field keeps `size` characters, and in UTF-8 a character takes up to 4 bytes. A
-// cell has room for `size` bytes up to kMaxTextRoom, which every text of ASCII fits in the
-// module's fields; a longer text goes to the table's store and the cell points to it. The
-// store lives as long as the table's blocks.
-using TextStore = std::deque<std::string>;
+// cell is one length byte and room for `size` bytes up to kInlineTextRoom; a longer text
+// goes to the table's heap at its length and the cell points to it. So a wide field costs
+// a record what its text holds, not what the field declares.
 
-// Room of the widest cell: more than any text field of the module has, so that a packet
-// declaring huge sizes costs per record what its texts hold, not what it declares.
-inline constexpr std::uint32_t kMaxTextRoom = 256;
+inline constexpr std::uint32_t kInlineTextRoom = 24;
+inline constexpr std::uint8_t kStoredMark = 0xFF;  // length byte of a text in the heap
+static_assert(kInlineTextRoom < kStoredMark);
 
-// Bytes of a text cell: at least enough for a pointer, or for every character of the
-// smallest sizes.
+// Bytes of a text cell's room: at least enough for a pointer, or for every character of
+// the smallest sizes.
 inline std::uint32_t TextRoom(int size) {
     const auto n = static_cast<std::uint32_t>(size);
-    return n >= 8 ? std::min(n, kMaxTextRoom) : std::min(4 * n, 8u);
+    return n >= 8 ? std::min(n, kInlineTextRoom) : std::min(4 * n, 8u);
 }
-
-// Bytes of a text cell's length. Its highest value marks a text in the store.
-inline int LengthBytes(int size) {
-    const std::uint32_t room = TextRoom(size);
-    return room < 0xFF ? 1 : room < 0xFFFF ? 2 : 3;
-}
-inline std::uint32_t StoredMark(int size) {
-    return (1u << (8 * LengthBytes(size))) - 1;
-}
+inline constexpr int kLengthBytes = 1;
 
 inline std::uint32_t TextLength(const FieldSlot& s, const std::uint8_t* block) {
-    const std::uint8_t* p = block + s.offset;
-    std::uint32_t len = p[0];
-    for (int i = 1; i < LengthBytes(s.size); ++i)
-        len |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-    return len;
+    return block[s.offset];
 }
 
 inline bool CellIsNull(const FieldSlot& s, const std::uint8_t* block) {
@@ -55,11 +42,11 @@ inline bool CellIsNull(const FieldSlot& s, const std::uint8_t* block) {
 
 inline std::string_view CellText(const FieldSlot& s, const std::uint8_t* block) {
     const auto len = TextLength(s, block);
-    const std::uint8_t* text = block + s.offset + LengthBytes(s.size);
-    if (len == StoredMark(s.size)) {
-        const std::string* stored;
-        std::memcpy(&stored, text, sizeof stored);
-        return *stored;
+    const std::uint8_t* text = block + s.offset + kLengthBytes;
+    if (len == kStoredMark) {
+        const std::uint8_t* kept;
+        std::memcpy(&kept, text, sizeof kept);
+        return TextHeap::Read(kept);
     }
     return {reinterpret_cast<const char*>(text), len};
 }
@@ -70,21 +57,19 @@ inline double CellNumber(const FieldSlot& s, const std::uint8_t* block) {
     return v;
 }
 
-// text must already be cut to s.size characters; store: the table's, for a text longer
+// text must already be cut to s.size characters; heap: the table's, for a text longer
 // than the cell.
 inline void CellSetText(const FieldSlot& s, std::uint8_t* block, std::string_view text,
-                        TextStore& store) {
+                        TextHeap& heap) {
     std::uint8_t* p = block + s.offset;
-    const int n = LengthBytes(s.size);
-    auto len = static_cast<std::uint32_t>(text.size());
-    if (len > TextRoom(s.size)) {
-        const std::string* stored = &store.emplace_back(text);
-        len = StoredMark(s.size);
-        std::memcpy(p + n, &stored, sizeof stored);
+    if (text.size() > TextRoom(s.size)) {
+        const std::uint8_t* kept = heap.Keep(text);
+        std::memcpy(p + kLengthBytes, &kept, sizeof kept);
+        p[0] = kStoredMark;
     } else {
-        std::memmove(p + n, text.data(), len);  // the text may be the cell's own
+        std::memmove(p + kLengthBytes, text.data(), text.size());  // it may be the cell's own
+        p[0] = static_cast<std::uint8_t>(text.size());
     }
-    for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(len >> (8 * i));
 }
 
 inline void CellSetNumber(const FieldSlot& s, std::uint8_t* block, double v) {
@@ -94,14 +79,14 @@ inline void CellSetNumber(const FieldSlot& s, std::uint8_t* block, double v) {
 
 inline void CellClear(const FieldSlot& s, std::uint8_t* block) {
     if (s.type == FieldType::String || s.type == FieldType::FixedString) {
-        std::memset(block + s.offset, 0, static_cast<std::size_t>(LengthBytes(s.size)));
+        block[s.offset] = 0;
     } else {
         block[s.nullBit >> 3] &= static_cast<std::uint8_t>(~(1u << (s.nullBit & 7)));
     }
 }
 
-// Widest record block: over a hundred times the staging table's, the widest of the module.
-inline constexpr std::uint64_t kMaxRecordBytes = 64u << 10;
+// Widest record block: over thirty times the staging table's, the widest of the module.
+inline constexpr std::uint64_t kMaxRecordBytes = 16u << 10;
 
 // Places the slots in a block: presence bitmap, numbers, then texts. Returns the block
 // size (at least 1); EDatabaseError for a block wider than kMaxRecordBytes.

@@ -356,7 +356,7 @@ json WidePacket(int count, const char* type, int size, const json& last) {
 
 TEST(PacketLoad, BoundsTheFieldsAndTheRecordWidth) {
     std::string wide;
-    for (int i = 0; i < 300; ++i) wide += "é";  // 600 bytes: more than a cell holds
+    for (int i = 0; i < 300; ++i) wide += "é";  // 600 bytes: kept beside the record
     struct Case {
         const char* name;
         json packet;
@@ -366,10 +366,11 @@ TEST(PacketLoad, BoundsTheFieldsAndTheRecordWidth) {
         {"65,536 texts of 65,535", WidePacket(65536, "string", 65535, "x"), "1024 fields"},
         {"one field too many", WidePacket(1025, "float", 0, 1.5), "1024 fields"},
         {"the most fields", WidePacket(1024, "float", 0, 1.5), nullptr},
-        {"texts past the width", WidePacket(262, "string", 250, "x"), "bytes"},
-        {"texts up to the width", WidePacket(261, "string", 250, "x"), nullptr},
-        {"huge sizes take the widest cell", WidePacket(254, "string", 65535, wide), nullptr},
-        {"one more of them", WidePacket(255, "string", 65535, wide), "bytes"},
+        {"texts past the width", WidePacket(656, "string", 250, "x"), "bytes"},
+        {"texts up to the width", WidePacket(655, "string", 250, "x"), nullptr},
+        {"huge sizes take the widest cell", WidePacket(655, "string", 65535, wide), nullptr},
+        {"one more of them", WidePacket(656, "string", 65535, wide), "bytes"},
+        {"small texts take less", WidePacket(1024, "string", 10, "0123456789"), nullptr},
     };
     for (const Case& c : cases) {
         const json& last = c.packet["rows"][0].back();
