@@ -43,23 +43,29 @@ std::string PacketSlices::Text(std::size_t slice) const {
     return text;
 }
 
-void PacketJoin::Add(std::string_view sliceText) {
-    const std::vector<svc::JsonMember> members = svc::JsonObjectMembers(sliceText);
-    const std::string_view rows = members.at(1).value;
-    const std::string_view inner = rows.substr(1, rows.size() - 2);
-    if (out_.empty()) {
-        // Everything up to the rows' opening bracket, as the first slice wrote it.
-        out_.assign(sliceText.data(), rows.data() + 1);
-    } else if (anyRow_ && !inner.empty()) {
-        out_ += ',';
+void PacketJoin::Add(const svc::TClientDataSet& slice) {
+    slice_.clear();
+    slice.AppendPacketText(slice_);
+    if (header_ == 0) {
+        // The same table writes the same fields before every slice's rows.
+        const std::vector<svc::JsonMember> members = svc::JsonObjectMembers(slice_);
+        header_ = static_cast<std::size_t>(members.at(1).value.data() - slice_.data()) + 1;
+        out_.append(slice_, 0, header_);
     }
-    out_ += inner;
-    anyRow_ = anyRow_ || !inner.empty();
+    const std::string_view rows =
+        std::string_view(slice_).substr(header_, slice_.size() - header_ - 2);  // less "]}"
+    if (rows.empty()) return;
+    if (anyRow_) out_ += ',';
+    out_ += rows;
+    anyRow_ = true;
 }
 
-std::string PacketJoin::Take() {
+void PacketJoin::Finish(const svc::TClientDataSet& table) {
+    if (header_ == 0) {
+        table.AppendPacketText(out_);
+        return;
+    }
     out_ += "]}";
-    return std::move(out_);
 }
 
 }  // namespace retorno_server::methods

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/data/dataset.h"
+
 namespace retorno_server::methods {
 
 class PacketSlices {
@@ -31,18 +33,21 @@ class PacketSlices {
     std::vector<std::string_view> rows_;
 };
 
-// Packet texts of one table's slices joined back into the text of the whole table.
+// The slices of one table, each loaded into the same table in turn, written one after
+// another into the text of the whole table.
 class PacketJoin {
   public:
-    // Room for about this much, so that a large packet is not copied as it grows.
-    explicit PacketJoin(std::size_t expectedSize) { out_.reserve(expectedSize); }
-    // A text the table's own writer gave, in slice order.
-    void Add(std::string_view sliceText);
-    // The whole packet's text; the joined texts are let go.
-    std::string Take();
+    // Appends to out, which should have room for the whole: a large packet then is not
+    // copied as it grows.
+    explicit PacketJoin(std::string& out) : out_(out) {}
+    void Add(const svc::TClientDataSet& slice);
+    // Closes the table's text (an empty table's when no slice came).
+    void Finish(const svc::TClientDataSet& table);
 
   private:
-    std::string out_;
+    std::string& out_;
+    std::string slice_;       // each slice's text, its room kept from slice to slice
+    std::size_t header_ = 0;  // of every slice's text: its fields, up to the rows' bracket
     bool anyRow_ = false;
 };
 

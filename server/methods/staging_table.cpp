@@ -130,7 +130,12 @@ void StagingTable::ReadBoletos(int firstRecord) {
     }
 }
 
-void StagingTable::Complete(const std::vector<Verdict>& verdicts) {
+std::size_t StagingTable::AnswerSizeHint() const {
+    // The answer is the table it came as, with some fields filled.
+    return slices_ ? packet_.Text()->size() / 8 * 9 : table_.PacketTextSizeHint();
+}
+
+void StagingTable::Complete(const std::vector<Verdict>& verdicts, std::string& answer) {
     // Only where each boleto lies is needed from here: its values go before the answer is
     // written.
     std::vector<int> records;
@@ -140,16 +145,17 @@ void StagingTable::Complete(const std::vector<Verdict>& verdicts) {
     std::size_t next = 0;
     if (!slices_) {
         CompleteRows(verdicts, records, next, 0);
+        table_.AppendPacketText(answer);
         return;
     }
-    PacketJoin answer(packet_.Text()->size() / 8 * 9);
+    PacketJoin join(answer);
     for (std::size_t i = 0; i < slices_->Count(); ++i) {
         Load(i);
         CompleteRows(verdicts, records, next, static_cast<int>(slices_->FirstRow(i)));
-        answer.Add(table_.ToPacketText());
+        join.Add(table_);
     }
+    join.Finish(table_);
     table_.Close();
-    answer_ = answer.Take();
 }
 
 void StagingTable::CompleteRows(const std::vector<Verdict>& verdicts,
@@ -187,10 +193,6 @@ void StagingTable::CompleteRows(const std::vector<Verdict>& verdicts,
         if (verdict.accepted) accepted.SetString("S");
         table_.Post();
     }
-}
-
-std::string StagingTable::TakePacketText() {
-    return slices_ ? std::move(answer_) : table_.ToPacketText();
 }
 
 }  // namespace retorno_server::methods

@@ -39,12 +39,12 @@ class StagingTable {
         std::string settlementType;
         bool accepted = false;
     };
-    // verdicts[i] belongs to Boletos()[i]. The boleto values are let go: Boletos() is empty
-    // afterwards, so that a large return is not held twice while its answer is written.
-    void Complete(const std::vector<Verdict>& verdicts);
-
-    // The answered table's packet text; once, after Complete.
-    std::string TakePacketText();
+    // verdicts[i] belongs to Boletos()[i]. The boleto values are let go first: Boletos() is
+    // empty afterwards, so that a large return is not held twice while its answer is
+    // written. The answered table's packet text is appended to answer, which should have
+    // room for AnswerSizeHint() more.
+    void Complete(const std::vector<Verdict>& verdicts, std::string& answer);
+    std::size_t AnswerSizeHint() const;
 
   private:
     StagingTable(const rpc::PacketArg& packet, std::function<void(StagedBoleto&&)> each);
@@ -60,7 +60,6 @@ class StagingTable {
     svc::TClientDataSet table_{"cdsRetorno"};
     std::function<void(StagedBoleto&&)> each_;  // none: the boletos are kept
     std::vector<StagedBoleto> boletos_;
-    std::string answer_;
 };
 
 }  // namespace retorno_server::methods

@@ -38,6 +38,7 @@ std::string ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
 
     // The checks' own values go before the answer is written: a large return is not held
     // in them and in the answer's text at once.
+    std::string answer;
     {
         ReceivablesStore store(db);
         const std::vector<StagedBoleto>& staged = staging.Boletos();
@@ -56,10 +57,11 @@ std::string ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
             for (const BankOccurrence& o : c.occurrences) add(staged[i].line, o.code, o.text, "B");
             for (const Finding& f : c.findings) add(staged[i].line, f.key, check.Text(f), "S");
         }
-        staging.Complete(verdicts);
+        // Room for the whole answer first: a large one is written without copies.
+        answer.reserve(staging.AnswerSizeHint() + occurrences.PacketTextSizeHint() + 3);
+        answer += '[';
+        staging.Complete(verdicts, answer);
     }
-    std::string answer = staging.TakePacketText();
-    answer.insert(0, 1, '[');
     answer += ',';
     occurrences.AppendPacketText(answer);
     answer += ']';

@@ -240,6 +240,10 @@ class TClientDataSet {
     // several times faster for large tables (the wire can carry it as it is).
     std::string ToPacketText(PacketRows rows = PacketRows::All) const;
     void AppendPacketText(std::string& out, PacketRows rows = PacketRows::All) const;
+    // About how many bytes the packet text takes, a little more rather than less: room to
+    // make for it, or for a text that carries it, so that a large one is not copied as it
+    // grows.
+    std::size_t PacketTextSizeHint(PacketRows rows = PacketRows::All) const;
     void LoadFromPacketText(std::string_view text);
     // The records as a JSON array of objects of the stored fields by name: null where
     // null, numbers in their shortest form, dates "YYYY-MM-DD" (date-times with a time of

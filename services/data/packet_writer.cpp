@@ -217,10 +217,9 @@ std::string TClientDataSet::ToPacketText(PacketRows which) const {
     return out;
 }
 
-void TClientDataSet::AppendPacketText(std::string& out, PacketRows which) const {
-    PacketSource src = Gather(*impl_, which);
-    out.reserve(out.size() + 64 + src.columns.size() * 48 +
-                src.rows.size() * (src.columns.size() * 8 + 4));
+namespace {
+
+void AppendPacketHeader(std::string& out, const PacketSource& src) {
     out += "{\"fields\":[";
     for (std::size_t i = 0; i < src.columns.size(); ++i) {
         const TField& f = *src.columns[i].field;
@@ -236,31 +235,58 @@ void TClientDataSet::AppendPacketText(std::string& out, PacketRows which) const 
         out += "\"}";
     }
     out += "],\"rows\":[";
-    // The first rows tell how long the rest will be: a large packet grows only once.
-    constexpr std::size_t kSampleRows = 64;
-    const std::size_t rowsFrom = out.size();
-    for (std::size_t r = 0; r < src.rows.size(); ++r) {
-        const std::uint8_t* block = src.rows[r];
-        if (r == kSampleRows)
-            out.reserve(out.size() + (out.size() - rowsFrom) / kSampleRows *
-                                         (src.rows.size() - kSampleRows) * 9 / 8);
-        out += r ? ",[" : "[";
-        for (std::size_t c = 0; c < src.columns.size(); ++c) {
-            const detail::FieldSlot& s = *src.columns[c].slot;
-            if (c) out += ',';
-            if (detail::CellIsNull(s, block)) {
-                out += "null";
-            } else if (s.type == FieldType::String || s.type == FieldType::FixedString) {
-                AppendJsonString(out, detail::CellText(s, block));
-            } else if (s.type == FieldType::Float) {
-                AppendJsonNumber(out, detail::CellNumber(s, block));
-            } else {
-                out += '"';
-                AppendDate(out, s.type, detail::CellNumber(s, block));
-                out += '"';
-            }
+}
+
+void AppendPacketRow(std::string& out, const PacketSource& src, const std::uint8_t* block) {
+    out += '[';
+    for (std::size_t c = 0; c < src.columns.size(); ++c) {
+        const detail::FieldSlot& s = *src.columns[c].slot;
+        if (c) out += ',';
+        if (detail::CellIsNull(s, block)) {
+            out += "null";
+        } else if (s.type == FieldType::String || s.type == FieldType::FixedString) {
+            AppendJsonString(out, detail::CellText(s, block));
+        } else if (s.type == FieldType::Float) {
+            AppendJsonNumber(out, detail::CellNumber(s, block));
+        } else {
+            out += '"';
+            AppendDate(out, s.type, detail::CellNumber(s, block));
+            out += '"';
         }
-        out += ']';
+    }
+    out += ']';
+}
+
+// The first rows tell how long the rest will be, with an eighth to spare: a large text
+// made with room for this grows no more, and what it does not use costs no memory.
+std::size_t PacketTextSize(const PacketSource& src) {
+    constexpr std::size_t kSampleRows = 64;
+    std::string sample;
+    AppendPacketHeader(sample, src);
+    const std::size_t header = sample.size() + 2;
+    const std::size_t sampled = std::min(src.rows.size(), kSampleRows);
+    for (std::size_t r = 0; r < sampled; ++r) {
+        sample += ',';
+        AppendPacketRow(sample, src, src.rows[r]);
+    }
+    if (sampled == 0) return header;
+    const std::size_t perRow = (sample.size() + 2 - header) / sampled + 1;
+    return header + perRow * src.rows.size() / 8 * 9;
+}
+
+}  // namespace
+
+std::size_t TClientDataSet::PacketTextSizeHint(PacketRows which) const {
+    return PacketTextSize(Gather(*impl_, which));
+}
+
+void TClientDataSet::AppendPacketText(std::string& out, PacketRows which) const {
+    const PacketSource src = Gather(*impl_, which);
+    out.reserve(out.size() + PacketTextSize(src));
+    AppendPacketHeader(out, src);
+    for (std::size_t r = 0; r < src.rows.size(); ++r) {
+        if (r) out += ',';
+        AppendPacketRow(out, src, src.rows[r]);
     }
     out += "]}";
 }

@@ -66,6 +66,8 @@ class TRpcArg {
     Kind ArgKind() const { return kind_; }
     // Appends its JSON text as it goes on the wire (invalid UTF-8 replaced, not refused).
     void AppendWire(std::string& out) const;
+    // About how long that text is, for the room a request makes before writing it.
+    std::size_t WireSizeHint() const;
     std::string* RefTarget() const { return ref_; }
 
   private:

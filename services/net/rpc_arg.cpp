@@ -55,9 +55,24 @@ void TRpcArg::AppendWire(std::string& out) const {
                 : wire_->dump(-1, ' ', false, replace);
 }
 
+std::size_t TRpcArg::WireSizeHint() const {
+    constexpr std::size_t kScalar = 32;
+    if (table_) return table_->PacketTextSizeHint();
+    if (ref_) return ref_->size() + 2;
+    return wire_->is_string() ? wire_->get_ref<const std::string&>().size() + 2 : kScalar;
+}
+
 std::string TRpcRequest::ToText() const {
-    std::string body = R"({"jsonrpc":"2.0","id":)" + std::to_string(Id) + R"(,"method":)" +
-                       nlohmann::json(Method).dump() + R"(,"params":[)";
+    std::string body;
+    // Room for every argument first: a request of large tables is written without copies.
+    std::size_t room = Method.size() + 64;
+    for (const TRpcArg& arg : Args) room += arg.WireSizeHint() + 1;
+    body.reserve(room);
+    body += R"({"jsonrpc":"2.0","id":)";
+    body += std::to_string(Id);
+    body += R"(,"method":)";
+    body += nlohmann::json(Method).dump();
+    body += R"(,"params":[)";
     for (size_t i = 0; i < Args.size(); ++i) {
         if (i) body += ',';
         Args[i].AppendWire(body);
