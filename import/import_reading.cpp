@@ -144,6 +144,9 @@ void TfrmImportaCNAB::Validate() {
         if (packets.size() < 2)
             throw svc::EServerError(svc::RpcError::MethodFailed,
                                     "Resposta inválida do servidor à validação do arquivo.");
+        // The answer brings every staged line back: the read ones go first, so that a
+        // large return is not held three times (read, answered, loaded).
+        cdsRetorno.EmptyDataSet();
         cdsRetorno.LoadFromPacketText(packets[0]);
         cdsOcorrencia.LoadFromPacketText(packets[1]);
         AppendServerOccurrences();

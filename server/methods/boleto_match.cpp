@@ -37,7 +37,7 @@ std::string NormalizeCode(const std::string& code, std::size_t width) {
 }
 
 BoletoMatch::BoletoMatch(ReceivablesStore& store, const std::string& company,
-                         const std::string& defaultBranch, const std::vector<StagedBoleto>& staged,
+                         const std::string& defaultBranch, const std::vector<StagedKey>& staged,
                          bool lock, const CompanyFilter& visible)
     : found_(staged.size(), nullptr) {
     auto join = [](const std::string& branch, const std::string& number) {
@@ -49,8 +49,9 @@ BoletoMatch::BoletoMatch(ReceivablesStore& store, const std::string& company,
     seen.reserve(staged.size());
     for (std::size_t i = 0; i < staged.size(); ++i) {
         if (staged[i].number.empty()) continue;
-        BoletoKey key{NormalizeCode(staged[i].branch.empty() ? defaultBranch : staged[i].branch, 4),
-                      NormalizeCode(staged[i].number, 10)};
+        BoletoKey key{
+            NormalizeCode(staged[i].branch.empty() ? defaultBranch : staged[i].branch.str(), 4),
+            NormalizeCode(staged[i].number, 10)};
         keys[i] = join(key.branch, key.number);
         if (seen.insert(keys[i]).second) wanted.push_back(std::move(key));
     }

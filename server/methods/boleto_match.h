@@ -27,8 +27,8 @@ class BoletoMatch {
     // defaultBranch: the branch of the records whose file does not tell it (the operator's).
     // lock: take the boletos' row locks (an import).
     BoletoMatch(ReceivablesStore& store, const std::string& company,
-                const std::string& defaultBranch, const std::vector<StagedBoleto>& staged,
-                bool lock, const CompanyFilter& visible);
+                const std::string& defaultBranch, const std::vector<StagedKey>& staged, bool lock,
+                const CompanyFilter& visible);
 
     // The boleto of staged[index], nullptr when none.
     const Boleto* For(std::size_t index) const { return found_.at(index); }

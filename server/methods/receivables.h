@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "server/methods/short_text.h"
+
 namespace retorno_server::methods {
 
 // Money as the database keeps it: integer cents.
@@ -15,27 +17,34 @@ using Cents = std::int64_t;
 
 // One staged record that identifies a boleto (BOLETO = "BOLETO").
 struct StagedBoleto {
-    int record = 0;                         // position of the record in the staging packet
-    std::string line;                       // CDLINHA
-    std::string branch, number, ourNumber;  // CDFILIAL, NRLANBOLREC, NOSSONUMERO, trimmed
-    std::string situation;                  // IDSITUCNABR
-    std::string movement;                   // IDMOVIMENTO
-    std::string reason;                     // MTOCORRENCIA
-    std::string bank, agency, account;      // CDBANCO, CDAGENCIA, CDCONTA, trimmed
-    std::string portfolio;                  // CDCARTEIRA
-    std::string credit, newPortfolio;       // IDCREDBANC, IDNOVACART
-    std::string protest;                    // IDPROTESTREC
-    std::string occurrences, width;         // OCORRENCIA, PSOCORR
+    int record = 0;                       // position of the record in the staging packet
+    ShortText line;                       // CDLINHA
+    ShortText branch, number, ourNumber;  // CDFILIAL, NRLANBOLREC, NOSSONUMERO, trimmed
+    ShortText situation;                  // IDSITUCNABR
+    ShortText movement;                   // IDMOVIMENTO
+    ShortText reason;                     // MTOCORRENCIA
+    ShortText bank, agency, account;      // CDBANCO, CDAGENCIA, CDCONTA, trimmed
+    ShortText portfolio;                  // CDCARTEIRA
+    ShortText credit, newPortfolio;       // IDCREDBANC, IDNOVACART
+    ShortText protest;                    // IDPROTESTREC
+    ShortText occurrences, width;         // OCORRENCIA, PSOCORR
     Cents nominal = 0, paid = 0, discount = 0, surcharge = 0, notaryFee = 0;
     Cents discountedAdjustment = 0;  // VRAJDESCDUPL
     Cents discountedDebit = 0;       // VRDBDUPLICATA
     // "YYYY-MM-DD", empty when the record has none.
-    std::string occurrenceDate, dueDate, paymentDate;
+    ShortText occurrenceDate, dueDate, paymentDate;
     bool acceptedByClient = false;  // SITUACAO = "S" as the record came
 
     bool Settles() const { return situation == "90"; }
     // The discounted-portfolio amounts the readers fill instead of a paid amount.
     bool CarriesDiscounted() const { return discountedAdjustment > 0 || discountedDebit > 0; }
+};
+
+// What ties a staged record to a boleto: all a return's records keep of themselves while
+// they are checked one at a time.
+struct StagedKey {
+    ShortText branch, number, ourNumber;
+    static StagedKey Of(const StagedBoleto& s) { return {s.branch, s.number, s.ourNumber}; }
 };
 
 // A boleto of the receivables database, with what the checks need to know about it.

@@ -23,14 +23,14 @@ ContentHasher::ContentHasher(const std::string& bank) : record_(bank + '\x1e') {
 }
 
 void ContentHasher::Add(const StagedBoleto& s) {
-    auto add = [this](const std::string& text) {
+    auto add = [this](std::string_view text) {
         record_ += text;
         record_ += '\x1f';
     };
     // Not the branch and number: the validation's answer puts the matched boleto's keys
     // there, so the import would see other values than the validation did.
     add(OurNumberAsKey(s.ourNumber));
-    for (const std::string* text :
+    for (const ShortText* text :
          {&s.line, &s.situation, &s.movement, &s.reason, &s.bank, &s.agency, &s.account,
           &s.portfolio, &s.credit, &s.newPortfolio, &s.protest, &s.occurrences, &s.width,
           &s.occurrenceDate, &s.dueDate, &s.paymentDate})
@@ -57,15 +57,20 @@ std::string ContentHasher::Finish() {
     return hex;
 }
 
-std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>& staged) {
-    ContentHasher hasher(bank);
-    for (const StagedBoleto& s : staged) hasher.Add(s);
-    return hasher.Finish();
+namespace {
+
+std::vector<StagedKey> KeysOf(const std::vector<StagedBoleto>& staged) {
+    std::vector<StagedKey> keys;
+    keys.reserve(staged.size());
+    for (const StagedBoleto& s : staged) keys.push_back(StagedKey::Of(s));
+    return keys;
 }
+
+}  // namespace
 
 ReturnCheck::ReturnCheck(ReceivablesStore& store, const std::string& company,
                          const std::string& bank, const std::string& defaultBranch,
-                         const std::vector<StagedBoleto>& staged, const std::string& contentHash,
+                         const std::vector<StagedKey>& keys, const std::string& contentHash,
                          const Catalogue& catalogue, bool lock, const CompanyFilter& visible)
     : catalogue_(catalogue), hash_(contentHash) {
     if (!store.CompanyExists(company)) throw BadArgument("Empresa " + company + " não cadastrada.");
@@ -77,38 +82,45 @@ ReturnCheck::ReturnCheck(ReceivablesStore& store, const std::string& company,
     context_.parameters = store.ParametersOf(company);
     context_.accounts = store.AccountsAt(company, bank);
     importedAs_ = store.ReturnWithContent(company, hash_);
-    const OccurrenceBook book = store.OccurrencesOf(bank_.LayoutCode());
-    match_.emplace(store, company, defaultBranch, staged, lock, visible);
-
-    const bool adjustmentTypesSet =
+    book_ = store.OccurrencesOf(bank_.LayoutCode());
+    match_.emplace(store, company, defaultBranch, keys, lock, visible);
+    adjustmentTypesSet_ =
         !context_.parameters.surchargeType.empty() && !context_.parameters.discountType.empty();
-    // A boleto settled by a line of this return is closed for the lines after it.
-    std::unordered_set<const Boleto*> settledHere;
-    checked_.resize(staged.size());
-    for (std::size_t i = 0; i < staged.size(); ++i) {
-        const StagedBoleto& s = staged[i];
-        CheckedBoleto& c = checked_[i];
-        c.boleto = match_->For(i);
-        for (const std::string& entry : SplitOccurrences(s.occurrences, s.width))
-            c.occurrences.push_back(
-                DescribeOccurrence(entry, s.movement, bank_.LayoutCode(), book, catalogue));
-        if (importedAs_) {
-            c.findings.push_back({kAlreadyImportedKey, {*importedAs_}});
-            continue;
-        }
-        // The client checks the parameters it was given before it reads; the return's own
-        // company's decide.
-        if (!adjustmentTypesSet) {
-            c.findings.push_back({"TpAj_Inf", {}});
-            continue;
-        }
-        if (c.boleto && settledHere.count(c.boleto)) {
-            c.findings.push_back({"BOL_BAIXADO", {}});
-            continue;
-        }
-        c.findings = CheckBoleto(s, c.boleto, context_);
-        if (c.Accepted() && s.Settles()) settledHere.insert(c.boleto);
+}
+
+ReturnCheck::ReturnCheck(ReceivablesStore& store, const std::string& company,
+                         const std::string& bank, const std::string& defaultBranch,
+                         const std::vector<StagedBoleto>& staged, const std::string& contentHash,
+                         const Catalogue& catalogue, bool lock, const CompanyFilter& visible)
+    : ReturnCheck(store, company, bank, defaultBranch, KeysOf(staged), contentHash, catalogue, lock,
+                  visible) {
+    checked_.reserve(staged.size());
+    for (std::size_t i = 0; i < staged.size(); ++i) checked_.push_back(Check(i, staged[i]));
+}
+
+CheckedBoleto ReturnCheck::Check(std::size_t index, const StagedBoleto& s) {
+    CheckedBoleto c;
+    c.boleto = match_->For(index);
+    for (const std::string& entry : SplitOccurrences(s.occurrences, s.width))
+        c.occurrences.push_back(
+            DescribeOccurrence(entry, s.movement, bank_.LayoutCode(), book_, catalogue_));
+    if (importedAs_) {
+        c.findings.push_back({kAlreadyImportedKey, {*importedAs_}});
+        return c;
     }
+    // The client checks the parameters it was given before it reads; the return's own
+    // company's decide.
+    if (!adjustmentTypesSet_) {
+        c.findings.push_back({"TpAj_Inf", {}});
+        return c;
+    }
+    if (c.boleto && settledHere_.count(c.boleto)) {
+        c.findings.push_back({"BOL_BAIXADO", {}});
+        return c;
+    }
+    c.findings = CheckBoleto(s, c.boleto, context_);
+    if (c.Accepted() && s.Settles()) settledHere_.insert(c.boleto);
+    return c;
 }
 
 std::string ReturnCheck::Text(const Finding& finding) const {

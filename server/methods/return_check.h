@@ -10,6 +10,8 @@
 
 #include <sodium.h>
 
+#include <unordered_set>
+
 #include "server/methods/bank_occurrences.h"
 #include "server/methods/boleto_match.h"
 #include "server/methods/catalogue.h"
@@ -22,11 +24,8 @@ namespace retorno_server::methods {
 // its boleto records that only the file fills (our number without leading zeros; not the
 // branch and number, which the validation's answer rewrites). The validation and the
 // import compute it alike, so the same file gives the same fingerprint whatever its name
-// and whatever the server filled in since.
-std::string ContentHash(const std::string& bank, const std::vector<StagedBoleto>& staged);
-
-// The same fingerprint taken a boleto record at a time, for a return read without
-// holding all its records.
+// and whatever the server filled in since. Taken a boleto record at a time, so that a
+// return is read without holding all its records.
 class ContentHasher {
   public:
     explicit ContentHasher(const std::string& bank);
@@ -48,14 +47,23 @@ struct CheckedBoleto {
 
 class ReturnCheck {
   public:
-    // contentHash: ContentHash of every boleto record of the return (staged may be fewer).
-    // BadArgument for a company or bank that does not exist. lock: an import. visible:
-    // the companies whose boletos the operator may see.
+    // For a return read a record at a time: keys[i] ties the return's i-th boleto record,
+    // and Check tells of each in turn. contentHash: ContentHash of every boleto record of
+    // the return (keys may be fewer). BadArgument for a company or bank that does not
+    // exist. lock: an import. visible: the companies whose boletos the operator may see.
+    ReturnCheck(ReceivablesStore& store, const std::string& company, const std::string& bank,
+                const std::string& defaultBranch, const std::vector<StagedKey>& keys,
+                const std::string& contentHash, const Catalogue& catalogue, bool lock,
+                const CompanyFilter& visible);
+    // For records held whole: every one is checked here, and Boletos() tells of them.
     ReturnCheck(ReceivablesStore& store, const std::string& company, const std::string& bank,
                 const std::string& defaultBranch, const std::vector<StagedBoleto>& staged,
                 const std::string& contentHash, const Catalogue& catalogue, bool lock,
                 const CompanyFilter& visible);
 
+    // The index-th boleto record, s; records come in the return's order, each once: a
+    // boleto settled by one is closed for those after it.
+    CheckedBoleto Check(std::size_t index, const StagedBoleto& s);
     const std::vector<CheckedBoleto>& Boletos() const { return checked_; }
     const Parameters& CompanyParameters() const { return context_.parameters; }
     const BankRow& ChosenBank() const { return bank_; }
@@ -73,6 +81,9 @@ class ReturnCheck {
     std::string hash_;
     std::optional<std::string> importedAs_;
     std::optional<BoletoMatch> match_;
+    OccurrenceBook book_;
+    bool adjustmentTypesSet_ = false;
+    std::unordered_set<const Boleto*> settledHere_;
     std::vector<CheckedBoleto> checked_;
 };
 

@@ -63,7 +63,9 @@ StagingTable::StagingTable(const rpc::PacketArg& packet, std::function<void(Stag
         if (first == 0 && !each_)
             boletos_.reserve(slices_ ? slices_->Rows()
                                      : static_cast<std::size_t>(table_.RecordCount()));
-        ReadBoletos(static_cast<int>(first));
+        ReadBoletos(static_cast<int>(first), each_ ? each_ : Sink([this](StagedBoleto&& s) {
+                        boletos_.push_back(std::move(s));
+                    }));
     });
 }
 
@@ -76,7 +78,7 @@ void StagingTable::Load(std::size_t slice) {
     LoadPacket(table_, rpc::PacketArg(slices_->Text(slice)));
 }
 
-void StagingTable::ReadBoletos(int firstRecord) {
+void StagingTable::ReadBoletos(int firstRecord, const Sink& sink) {
     auto f = [this](const char* name) -> const svc::TField& { return table_.FieldByName(name); };
     const svc::TField &boleto = f("BOLETO"), &line = f("CDLINHA"), &branch = f("CDFILIAL"),
                       &number = f("NRLANBOLREC"), &ourNumber = f("NOSSONUMERO"),
@@ -123,10 +125,7 @@ void StagingTable::ReadBoletos(int firstRecord) {
         s.dueDate = Day(due);
         s.paymentDate = Day(payment);
         s.acceptedByClient = Trimmed(accepted) == "S";
-        if (each_)
-            each_(std::move(s));
-        else
-            boletos_.push_back(std::move(s));
+        sink(std::move(s));
     }
 }
 
@@ -135,32 +134,27 @@ std::size_t StagingTable::AnswerSizeHint() const {
     return slices_ ? packet_.Text()->size() / 8 * 9 : table_.PacketTextSizeHint();
 }
 
-void StagingTable::Complete(const std::vector<Verdict>& verdicts, std::string& answer) {
-    // Only where each boleto lies is needed from here: its values go before the answer is
-    // written.
-    std::vector<int> records;
-    records.reserve(boletos_.size());
-    for (const StagedBoleto& s : boletos_) records.push_back(s.record);
+void StagingTable::Complete(const Judge& judge, std::string& answer) {
     std::vector<StagedBoleto>().swap(boletos_);
-    std::size_t next = 0;
+    std::size_t index = 0;
     if (!slices_) {
-        CompleteRows(verdicts, records, next, 0);
+        CompleteRows(judge, index, 0);
         table_.AppendPacketText(answer);
         return;
     }
     PacketJoin join(answer);
     for (std::size_t i = 0; i < slices_->Count(); ++i) {
         Load(i);
-        CompleteRows(verdicts, records, next, static_cast<int>(slices_->FirstRow(i)));
+        CompleteRows(judge, index, static_cast<int>(slices_->FirstRow(i)));
         join.Add(table_);
     }
     join.Finish(table_);
     table_.Close();
 }
 
-void StagingTable::CompleteRows(const std::vector<Verdict>& verdicts,
-                                const std::vector<int>& records, std::size_t& next,
-                                int firstRecord) {
+void StagingTable::CompleteRows(const Judge& judge, std::size_t& index, int firstRecord) {
+    std::vector<StagedBoleto> boletos;
+    ReadBoletos(firstRecord, [&](StagedBoleto&& s) { boletos.push_back(std::move(s)); });
     auto f = [this](const char* name) -> svc::TField& { return table_.FieldByName(name); };
     svc::TField &branch = f("CDFILIAL"), &number = f("NRLANBOLREC"),
                 &settlementType = f("CDTPBAIXAREC"), &account = f("CDREDUCONT"),
@@ -171,9 +165,10 @@ void StagingTable::CompleteRows(const std::vector<Verdict>& verdicts,
     std::vector<svc::TField*> cleared;
     for (const char* name : kServerFields) cleared.push_back(&f(name));
     int record = firstRecord;
-    for (table_.First(); !table_.Eof() && next < records.size(); table_.Next(), ++record) {
-        if (records[next] != record) continue;
-        const Verdict& verdict = verdicts.at(next++);
+    std::size_t next = 0;
+    for (table_.First(); !table_.Eof() && next < boletos.size(); table_.Next(), ++record) {
+        if (boletos[next].record != record) continue;
+        const Verdict verdict = judge(index++, boletos[next++]);
         table_.Edit();
         for (svc::TField* field : cleared) field->Clear();
         if (const Boleto* b = verdict.boleto) {

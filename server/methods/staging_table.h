@@ -22,8 +22,10 @@ class StagingTable {
     // BadArgument when the packet is not a staging table with every field of cdsRetorno.
     // The packet is read again by Complete: it must outlive the table.
     explicit StagingTable(const rpc::PacketArg& packet) : StagingTable(packet, nullptr) {}
-    // Hands each boleto record to `each` as it is read and keeps none: for a caller that
-    // answers no table. The same refusals, which may come after some records were handed.
+    // Hands each boleto record to `each` as it is read and keeps none (Boletos() stays
+    // empty). The same refusals, which may come after some records were handed.
+    StagingTable(const rpc::PacketArg& packet, std::function<void(StagedBoleto&&)> each);
+    // The same, for a caller that answers no table.
     static void ReadEach(const rpc::PacketArg& packet,
                          const std::function<void(StagedBoleto&&)>& each);
 
@@ -39,21 +41,21 @@ class StagingTable {
         std::string settlementType;
         bool accepted = false;
     };
-    // verdicts[i] belongs to Boletos()[i]. The boleto values are let go first: Boletos() is
-    // empty afterwards, so that a large return is not held twice while its answer is
-    // written. The answered table's packet text is appended to answer, which should have
-    // room for AnswerSizeHint() more.
-    void Complete(const std::vector<Verdict>& verdicts, std::string& answer);
+    // Reads the boleto records again, in order, and fills each with what judge says of it
+    // (its index among them and its values); then appends the answered table's packet
+    // text to answer, which should have room for AnswerSizeHint() more. Boletos() is let go
+    // first. A large return is read and answered a slice at a time.
+    using Judge = std::function<Verdict(std::size_t index, const StagedBoleto& s)>;
+    void Complete(const Judge& judge, std::string& answer);
     std::size_t AnswerSizeHint() const;
 
   private:
-    StagingTable(const rpc::PacketArg& packet, std::function<void(StagedBoleto&&)> each);
+    using Sink = std::function<void(StagedBoleto&&)>;
     void Load(std::size_t slice);
-    void ReadBoletos(int firstRecord);
-    // Completes the boleto records (by their places) among the loaded rows, the first of
-    // them being firstRecord; next is the first verdict not yet given.
-    void CompleteRows(const std::vector<Verdict>& verdicts, const std::vector<int>& records,
-                      std::size_t& next, int firstRecord);
+    // The boleto records of the loaded rows, the first of them being firstRecord.
+    void ReadBoletos(int firstRecord, const Sink& sink);
+    // Judges and completes the boleto records of the loaded rows; index: of the first.
+    void CompleteRows(const Judge& judge, std::size_t& index, int firstRecord);
 
     rpc::PacketArg packet_;
     std::optional<PacketSlices> slices_;

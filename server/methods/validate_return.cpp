@@ -18,7 +18,14 @@ std::string ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
     caller.WorksFor(company);
     const Catalogue catalogue = Catalogue::FromPacket(messages);
     CheckOccurrencePacket(ocorrencia);
-    StagingTable staging(retorno);
+    // A first reading keeps only what ties each boleto record to a boleto, and the
+    // content's fingerprint; the second checks each record and answers it.
+    std::vector<StagedKey> keys;
+    ContentHasher hasher(bank);
+    StagingTable staging(retorno, [&](StagedBoleto&& s) {
+        hasher.Add(s);
+        keys.push_back(StagedKey::Of(s));
+    });
 
     svc::TClientDataSet occurrences("cdsOcorrencia");
     DefineOcorrencia(occurrences);
@@ -26,8 +33,7 @@ std::string ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
     svc::TField& code = occurrences.FieldByName("CDERRCNABR");
     svc::TField& text = occurrences.FieldByName("DSERRCNABR");
     svc::TField& origin = occurrences.FieldByName("ORIGEM");
-    auto add = [&](const std::string& at, const std::string& c, const std::string& t,
-                   const char* o) {
+    auto add = [&](std::string_view at, const std::string& c, const std::string& t, const char* o) {
         occurrences.Append();
         line.SetString(at);
         code.SetString(c);
@@ -36,32 +42,31 @@ std::string ValidaArqCNAB(svc::db::Connection& db, const Caller& caller,
         occurrences.Post();
     };
 
-    // The checks' own values go before the answer is written: a large return is not held
-    // in them and in the answer's text at once.
     std::string answer;
-    {
-        ReceivablesStore store(db);
-        const std::vector<StagedBoleto>& staged = staging.Boletos();
-        ReturnCheck check(store, company, bank, branch, staged, ContentHash(bank, staged),
-                          catalogue, false,
-                          [&caller](const std::string& c) { return caller.MayUse(c); });
-        std::vector<StagingTable::Verdict> verdicts(staged.size());
-        for (std::size_t i = 0; i < staged.size(); ++i) {
-            const CheckedBoleto& c = check.Boletos()[i];
+    ReceivablesStore store(db);
+    ReturnCheck check(store, company, bank, branch, keys, hasher.Finish(), catalogue, false,
+                      [&caller](const std::string& c) { return caller.MayUse(c); });
+    // Room for the whole answer first, so that a large one is not copied as it grows: the
+    // table as it came, and its occurrences (room that goes unused costs no memory).
+    constexpr std::size_t kOccurrenceRoom = 256;
+    answer.reserve(staging.AnswerSizeHint() + keys.size() * kOccurrenceRoom + 64);
+    std::vector<StagedKey>().swap(keys);
+    answer += '[';
+    staging.Complete(
+        [&](std::size_t i, const StagedBoleto& s) {
+            const CheckedBoleto c = check.Check(i, s);
+            StagingTable::Verdict verdict;
             // Another company's boleto stays unnamed: the operator may not see its data.
             if (c.boleto && c.boleto->company == company) {
-                verdicts[i].boleto = c.boleto;
-                verdicts[i].settlementType = SettlementTypeOf(*c.boleto, check.CompanyParameters());
+                verdict.boleto = c.boleto;
+                verdict.settlementType = SettlementTypeOf(*c.boleto, check.CompanyParameters());
             }
-            verdicts[i].accepted = c.Accepted();
-            for (const BankOccurrence& o : c.occurrences) add(staged[i].line, o.code, o.text, "B");
-            for (const Finding& f : c.findings) add(staged[i].line, f.key, check.Text(f), "S");
-        }
-        // Room for the whole answer first: a large one is written without copies.
-        answer.reserve(staging.AnswerSizeHint() + occurrences.PacketTextSizeHint() + 3);
-        answer += '[';
-        staging.Complete(verdicts, answer);
-    }
+            verdict.accepted = c.Accepted();
+            for (const BankOccurrence& o : c.occurrences) add(s.line, o.code, o.text, "B");
+            for (const Finding& f : c.findings) add(s.line, f.key, check.Text(f), "S");
+            return verdict;
+        },
+        answer);
     answer += ',';
     occurrences.AppendPacketText(answer);
     answer += ']';

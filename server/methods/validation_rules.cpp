@@ -37,7 +37,7 @@ void CheckAccount(const StagedBoleto& staged, const Boleto& boleto, const RuleCo
             SameBankNumber(staged.account, account.number))
             matches.push_back(&account);
     }
-    const std::string bank = staged.bank.empty() ? context.bank : staged.bank;
+    const std::string bank = staged.bank.empty() ? context.bank : staged.bank.str();
     if (matches.size() > 1)
         findings.push_back({"CONTA_DUPL", {bank, staged.agency, staged.account}});
     else if (matches.empty() || matches.front()->code != boleto.account)

@@ -10,6 +10,7 @@
 #include "server/methods/list_text.h"
 #include "server/methods/method_failure.h"
 #include "server/methods/money.h"
+#include "server/methods/short_text.h"
 #include "server/methods/validation_rules.h"
 
 namespace retorno_server::methods {
@@ -300,6 +301,33 @@ TEST(Money, AmountsBecomeCentsAndTheClientsText) {
     EXPECT_EQ(FormatCents(123456789), "1.234.567,89");
     EXPECT_EQ(FormatCents(5), "0,05");
     EXPECT_EQ(FormatCents(-100000), "-1.000,00");
+}
+
+// A staged record's texts: up to 15 bytes in place, longer ones on the heap; either way
+// they copy, move and take their own text like strings.
+TEST(StagedTexts, KeepTheirTextInPlaceOrOnTheHeap) {
+    for (const std::string& text :
+         {std::string(), std::string("90"), std::string(14, 'a'), std::string(15, 'b'),
+          std::string(16, 'c'), std::string(300, 'd')}) {
+        SCOPED_TRACE(text.size());
+        ShortText t(text);
+        EXPECT_EQ(t, text);
+        EXPECT_EQ(t.size(), text.size());
+        EXPECT_EQ(t.empty(), text.empty());
+        ShortText copy = t;
+        ShortText moved = std::move(copy);
+        EXPECT_EQ(moved, text);
+        EXPECT_TRUE(copy.empty());
+        copy = moved;
+        copy = copy.view().substr(text.size() / 2);  // its own text, shortened
+        EXPECT_EQ(copy, text.substr(text.size() / 2));
+        moved = std::move(moved);
+        EXPECT_EQ(moved, text);
+        EXPECT_EQ(std::string(moved) + "!", text + "!");
+        moved.clear();
+        EXPECT_TRUE(moved.empty());
+    }
+    EXPECT_LT(ShortText("0001"), ShortText("0002"));
 }
 
 }  // namespace
