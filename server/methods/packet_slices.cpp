@@ -8,13 +8,22 @@ namespace retorno_server::methods {
 
 std::optional<PacketSlices> PacketSlices::Of(std::string_view text) {
     try {
-        const std::vector<svc::JsonMember> members = svc::JsonObjectMembers(text);
-        if (members.size() != 2 || members[0].key != "fields" || members[1].key != "rows" ||
-            members[0].value.front() != '[' || members[1].value.front() != '[')
-            return std::nullopt;
         PacketSlices slices;
-        slices.fields_ = members[0].value;
-        slices.rows_ = svc::JsonArrayItems(members[1].value);
+        int members = 0;
+        bool plain = true;
+        svc::JsonObjectEach(text, [&](const std::string& key, std::size_t& at) {
+            const bool array = text[at] == '[';
+            ++members;
+            if (members == 1 && key == "fields" && array) {
+                slices.fields_ = svc::JsonValueAt(text, at);
+            } else if (members == 2 && key == "rows" && array) {
+                slices.rows_ = svc::JsonArrayItemsAt(text, at);  // one scan of the rows
+            } else {
+                plain = false;
+                svc::JsonValueAt(text, at);
+            }
+        });
+        if (!plain || members != 2) return std::nullopt;
         return slices;
     } catch (const svc::EJsonSpan&) {
         return std::nullopt;

@@ -28,20 +28,21 @@ std::optional<RequestText> ReadRequestText(std::string_view body) {
     };
     try {
         out.request = nlohmann::json::object();
-        for (const svc::JsonMember& m : svc::JsonObjectMembers(body)) {
-            if (m.key != "params" || m.value.front() != '[') {
-                out.request[m.key] = parse(m.value);
-                continue;
+        // The params are split as they are scanned: a large request is scanned once here.
+        svc::JsonObjectEach(body, [&](const std::string& key, std::size_t& at) {
+            if (key != "params" || body[at] != '[') {
+                out.request[key] = parse(svc::JsonValueAt(body, at));
+                return;
             }
             nlohmann::json params = nlohmann::json::array();
             out.packets.clear();
-            for (std::string_view item : svc::JsonArrayItems(m.value)) {
+            for (std::string_view item : svc::JsonArrayItemsAt(body, at)) {
                 const bool packet = item.front() == '{';
                 params.push_back(packet ? nlohmann::json::object() : parse(item));
                 out.packets.push_back(packet ? item : std::string_view());
             }
             out.request["params"] = std::move(params);
-        }
+        });
     } catch (const svc::EJsonSpan&) {
         return std::nullopt;
     }

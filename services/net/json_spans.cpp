@@ -1,5 +1,7 @@
 #include "services/net/json_spans.h"
 
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 namespace svc {
@@ -18,8 +20,21 @@ std::size_t SkipBlanks(std::string_view text, std::size_t at) {
     throw EJsonSpan(std::string(what) + " at byte " + std::to_string(at));
 }
 
+// What a byte between values is to the scanner: only a string's start and the brackets
+// matter. One table read a byte.
+enum : unsigned char { kPlain = 0, kQuote = 1, kOpen = 2, kClose = 3 };
+constexpr auto kByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    kinds['"'] = kQuote;
+    kinds['['] = kinds['{'] = kOpen;
+    kinds[']'] = kinds['}'] = kClose;
+    return kinds;
+}();
+
 // Past the closing quote of the string whose opening quote is at `at`.
 std::size_t SkipString(std::string_view text, std::size_t at) {
+    // Compared byte by byte, not through the table: the next place then never waits for
+    // the byte before it, and the rare escape costs a mispredicted branch.
     for (++at; at < text.size(); ++at) {
         if (text[at] == '\\')
             ++at;
@@ -81,16 +96,22 @@ std::string_view JsonValueAt(std::string_view text, std::size_t& at) {
         // Iterative, so that no nesting can use up the stack; the open brackets are kept
         // to check that each closes as it opened.
         std::string open(1, first);
+        const std::size_t n = text.size();
         for (++at; !open.empty(); ++at) {
-            if (at >= text.size()) Fail("unterminated container", at);
+            while (at < n && kByteKinds[static_cast<unsigned char>(text[at])] == kPlain) ++at;
+            if (at >= n) Fail("unterminated container", at);
             const char c = text[at];
-            if (c == '"') {
-                at = SkipString(text, at) - 1;
-            } else if (c == '[' || c == '{') {
-                open += c;
-            } else if (c == ']' || c == '}') {
-                if (open.back() != (c == ']' ? '[' : '{')) Fail("mismatched bracket", at);
-                open.pop_back();
+            switch (kByteKinds[static_cast<unsigned char>(c)]) {
+                case kQuote:
+                    at = SkipString(text, at) - 1;
+                    break;
+                case kOpen:
+                    open += c;
+                    break;
+                case kClose:
+                    if (open.back() != (c == ']' ? '[' : '{')) Fail("mismatched bracket", at);
+                    open.pop_back();
+                    break;
             }
         }
     } else {
@@ -100,34 +121,49 @@ std::string_view JsonValueAt(std::string_view text, std::size_t& at) {
     return text.substr(begin, at - begin);
 }
 
-std::vector<std::string_view> JsonArrayItems(std::string_view array) {
+std::vector<std::string_view> JsonArrayItemsAt(std::string_view text, std::size_t& at) {
     std::vector<std::string_view> items;
+    Elements(text, at, '[', ']', [&](std::size_t& i) { items.push_back(JsonValueAt(text, i)); });
+    return items;
+}
+
+std::vector<std::string_view> JsonArrayItems(std::string_view array) {
     std::size_t at = 0;
-    Elements(array, at, '[', ']', [&](std::size_t& i) { items.push_back(JsonValueAt(array, i)); });
+    std::vector<std::string_view> items = JsonArrayItemsAt(array, at);
     ExpectEnd(array, at);
     return items;
 }
 
-std::vector<JsonMember> JsonObjectMembers(std::string_view object) {
-    std::vector<JsonMember> members;
+void JsonObjectEach(std::string_view object,
+                    const std::function<void(const std::string& key, std::size_t& at)>& value) {
     std::size_t at = 0;
     Elements(object, at, '{', '}', [&](std::size_t& i) {
         i = SkipBlanks(object, i);
         if (i >= object.size() || object[i] != '"') Fail("a key expected", i);
-        const std::string_view key = JsonValueAt(object, i);
+        const std::string_view quoted = JsonValueAt(object, i);
         Expect(object, i, ':', "':' expected");
-        JsonMember m;
-        if (key.find('\\') == std::string_view::npos) {
-            m.key = std::string(key.substr(1, key.size() - 2));
+        std::string key;
+        if (quoted.find('\\') == std::string_view::npos) {
+            key = std::string(quoted.substr(1, quoted.size() - 2));
         } else {
-            const nlohmann::json parsed = nlohmann::json::parse(key, nullptr, false);
+            const nlohmann::json parsed = nlohmann::json::parse(quoted, nullptr, false);
             if (!parsed.is_string()) Fail("a key that is no string", i);
-            m.key = parsed.get<std::string>();
+            key = parsed.get<std::string>();
         }
-        m.value = JsonValueAt(object, i);
-        members.push_back(std::move(m));
+        i = SkipBlanks(object, i);
+        if (i >= object.size()) Fail("a value expected", i);
+        const std::size_t from = i;
+        value(key, i);
+        if (i == from) Fail("a value expected", i);
     });
     ExpectEnd(object, at);
+}
+
+std::vector<JsonMember> JsonObjectMembers(std::string_view object) {
+    std::vector<JsonMember> members;
+    JsonObjectEach(object, [&](const std::string& key, std::size_t& at) {
+        members.push_back({key, JsonValueAt(object, at)});
+    });
     return members;
 }
 

@@ -4,6 +4,7 @@
 // commas, colons); whoever reads a value's text checks the value itself.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ std::string_view JsonValueAt(std::string_view text, std::size_t& at);
 
 // The elements of an array, the whole text being that array (blanks around it allowed).
 std::vector<std::string_view> JsonArrayItems(std::string_view array);
+// The elements of the array that starts at `at` (blanks before it skipped); `at` moves past
+// it. The array is scanned once, where its span and then its items would scan it twice.
+std::vector<std::string_view> JsonArrayItemsAt(std::string_view text, std::size_t& at);
 
 // The members of an object, the whole text being that object, in the text's order.
 struct JsonMember {
@@ -29,5 +33,10 @@ struct JsonMember {
     std::string_view value;
 };
 std::vector<JsonMember> JsonObjectMembers(std::string_view object);
+// The same members handed to `value` as they come: the key, and `at` on the start of the
+// member's value in the object's text, which the callback reads (JsonValueAt,
+// JsonArrayItemsAt) moving `at` past it.
+void JsonObjectEach(std::string_view object,
+                    const std::function<void(const std::string& key, std::size_t& at)>& value);
 
 }  // namespace svc

@@ -20,6 +20,16 @@ TEST(JsonSpans, MembersAndItemsAreTheirExactTexts) {
     const std::vector<std::string_view> expected = {R"("a]\"}")", R"({"rows":[["}",1]],"x":{}})",
                                                     "[]", "-1.5e3", "true"};
     EXPECT_EQ(items, expected);
+    // The same items split as the object is scanned, the scan going on after them.
+    std::vector<std::string> keys;
+    JsonObjectEach(text, [&](const std::string& key, std::size_t& at) {
+        keys.push_back(key);
+        if (key == "params")
+            EXPECT_EQ(JsonArrayItemsAt(text, at), expected);
+        else
+            JsonValueAt(text, at);
+    });
+    EXPECT_EQ(keys, (std::vector<std::string>{"jsonrpc", "id", "k\"ey\xc3\xa9", "params"}));
     EXPECT_TRUE(JsonArrayItems(" [ ] ").empty());
     EXPECT_TRUE(JsonObjectMembers("{}").empty());
 }
@@ -39,7 +49,12 @@ TEST(JsonSpans, TextsOfAnotherShapeAreRefused) {
         R"({"a":1}x)",
         R"({"a":1}{})",
     };
-    for (const char* text : objects) EXPECT_THROW(JsonObjectMembers(text), EJsonSpan) << text;
+    for (const char* text : objects) {
+        EXPECT_THROW(JsonObjectMembers(text), EJsonSpan) << text;
+        // A reader that reads nothing of a value is refused too.
+        EXPECT_THROW(JsonObjectEach(text, [](const std::string&, std::size_t&) {}), EJsonSpan)
+            << text;
+    }
     for (const char* text : {"{}", "[1,]", "[,1]", "[1 2]", "[[1]", "[1]]"})
         EXPECT_THROW(JsonArrayItems(text), EJsonSpan) << text;
 }
