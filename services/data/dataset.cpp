@@ -155,7 +155,7 @@ void TClientDataSet::Post() {
             m.curRow = m.curPos = static_cast<long long>(at);
         } else if (atEnd && !m.viewDirty && m.sortField < 0) {
             // Appending under a filter keeps the view without a rebuild.
-            if (m.filter->Matches(block)) m.view.push_back(static_cast<std::uint32_t>(at));
+            if (m.filter->Matches(block, m.texts)) m.view.push_back(static_cast<std::uint32_t>(at));
             if (m.view.empty()) {
                 m.curRow = m.curPos = -1;
             } else {
@@ -173,7 +173,8 @@ void TClientDataSet::Post() {
     } else {
         std::uint8_t* row = m.rows[m.curRow];
         std::copy(m.buffer.begin(), m.buffer.end(), row);
-        if (!m.Identity() && (m.sortField >= 0 || !m.filter->Matches(row))) m.viewDirty = true;
+        if (!m.Identity() && (m.sortField >= 0 || !m.filter->Matches(row, m.texts)))
+            m.viewDirty = true;
         m.modified = false;
         m.SetState(DataSetState::Browse);
         m.Notify(DataEvent::RecordChanged);

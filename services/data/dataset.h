@@ -101,6 +101,7 @@ class TField {
     friend class TClientDataSet;
     friend class PacketLoader;
     const std::uint8_t* ReadBlock() const;
+    std::string_view TextIn(const std::uint8_t* block) const;  // the text cell of block
     TClientDataSet* dataset_ = nullptr;
     std::string name_;
     FieldType type_ = FieldType::String;

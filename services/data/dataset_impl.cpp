@@ -30,7 +30,7 @@ bool TClientDataSet::Impl::RowBefore(std::uint32_t a, std::uint32_t b) const {
         if (na || nb) {
             c = na == nb ? 0 : (na ? -1 : 1);
         } else if (s.type == FieldType::String || s.type == FieldType::FixedString) {
-            c = detail::CellText(s, ba).compare(detail::CellText(s, bb));
+            c = detail::CellText(s, ba, texts).compare(detail::CellText(s, bb, texts));
         } else {
             double x = detail::CellNumber(s, ba), y = detail::CellNumber(s, bb);
             c = x < y ? -1 : (x > y ? 1 : 0);
@@ -43,7 +43,8 @@ bool TClientDataSet::Impl::RowBefore(std::uint32_t a, std::uint32_t b) const {
 void TClientDataSet::Impl::RebuildView() {
     view.clear();
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!filter || filter->Matches(rows[i])) view.push_back(static_cast<std::uint32_t>(i));
+        if (!filter || filter->Matches(rows[i], texts))
+            view.push_back(static_cast<std::uint32_t>(i));
     if (sortField >= 0)
         std::sort(view.begin(), view.end(),
                   [this](std::uint32_t a, std::uint32_t b) { return RowBefore(a, b); });

@@ -14,6 +14,11 @@ const std::uint8_t* TField::ReadBlock() const {
     return m.ReadBlock() ? m.ReadCalcBlock() : nullptr;
 }
 
+std::string_view TField::TextIn(const std::uint8_t* block) const {
+    const auto& m = *dataset_->impl_;
+    return detail::CellText(slot_, block, slot_.calculated ? m.calcTexts : m.texts);
+}
+
 bool TField::IsNull() const {
     const std::uint8_t* b = ReadBlock();
     return !b || detail::CellIsNull(slot_, b);
@@ -23,7 +28,7 @@ std::string_view TField::AsStringView() const {
     if (!IsText())
         throw EDatabaseError(Describe(*dataset_) + ": field '" + name_ + "' is not a text field");
     const std::uint8_t* b = ReadBlock();
-    return b ? detail::CellText(slot_, b) : std::string_view{};
+    return b ? TextIn(b) : std::string_view{};
 }
 
 std::string TField::AsString() const {
@@ -32,7 +37,7 @@ std::string TField::AsString() const {
     switch (type_) {
         case FieldType::String:
         case FieldType::FixedString:
-            return std::string(detail::CellText(slot_, b));
+            return std::string(TextIn(b));
         case FieldType::Float:
             return SysUtils::FloatToStr(detail::CellNumber(slot_, b));
         case FieldType::Date:
@@ -48,7 +53,7 @@ double TField::AsFloat() const {
     if (!b || detail::CellIsNull(slot_, b)) return 0;
     if (!IsText()) return detail::CellNumber(slot_, b);
     double v;
-    auto text = detail::CellText(slot_, b);
+    auto text = TextIn(b);
     if (!SysUtils::TryStrToFloat(text, v))
         throw EDatabaseError(Describe(*dataset_) + ": '" + std::string(text) + "' in field '" +
                              name_ + "' is not a number");
@@ -60,7 +65,7 @@ TDateTime TField::AsDateTime() const {
     if (!b || detail::CellIsNull(slot_, b)) return 0;
     if (!IsText()) return detail::CellNumber(slot_, b);
     TDateTime v;
-    auto text = detail::CellText(slot_, b);
+    auto text = TextIn(b);
     if (!SysUtils::TryStrToDateTime(text, v) && !SysUtils::TryIsoToDateTime(text, v))
         throw EDatabaseError(Describe(*dataset_) + ": '" + std::string(text) + "' in field '" +
                              name_ + "' is not a date");
@@ -70,7 +75,7 @@ TDateTime TField::AsDateTime() const {
 Value TField::GetValue() const {
     const std::uint8_t* b = ReadBlock();
     if (!b || detail::CellIsNull(slot_, b)) return std::monostate{};
-    if (IsText()) return std::string(detail::CellText(slot_, b));
+    if (IsText()) return std::string(TextIn(b));
     return detail::CellNumber(slot_, b);
 }
 
@@ -78,7 +83,7 @@ std::string TField::DisplayText() const {
     if (OnGetText) return OnGetText(*this);
     const std::uint8_t* b = ReadBlock();
     if (!b || detail::CellIsNull(slot_, b)) return {};
-    if (IsText()) return std::string(detail::CellText(slot_, b));
+    if (IsText()) return std::string(TextIn(b));
     double v = detail::CellNumber(slot_, b);
     if (type_ == FieldType::Float)
         return DisplayFormat.empty() ? SysUtils::FloatToStr(v)

@@ -280,8 +280,8 @@ std::shared_ptr<const TFilter> TFilter::Compile(std::string_view text,
     return filter;
 }
 
-bool TFilter::Matches(const std::uint8_t* block) const {
-    return Eval(root_, block);
+bool TFilter::Matches(const std::uint8_t* block, const detail::TextHeap& texts) const {
+    return Eval(root_, block, texts);
 }
 
 namespace {
@@ -307,16 +307,16 @@ bool Apply(TFilter::Cmp cmp, const T& a, const T& b) {
 
 }  // namespace
 
-bool TFilter::Eval(int index, const std::uint8_t* block) const {
+bool TFilter::Eval(int index, const std::uint8_t* block, const detail::TextHeap& texts) const {
     const Node& n = nodes_[index];
     using K = Operand::Kind;
     switch (n.kind) {
         case Node::Kind::And:
-            return Eval(n.a, block) && Eval(n.b, block);
+            return Eval(n.a, block, texts) && Eval(n.b, block, texts);
         case Node::Kind::Or:
-            return Eval(n.a, block) || Eval(n.b, block);
+            return Eval(n.a, block, texts) || Eval(n.b, block, texts);
         case Node::Kind::Not:
-            return !Eval(n.a, block);
+            return !Eval(n.a, block, texts);
         case Node::Kind::IsNull:
             return detail::CellIsNull(n.left.slot, block);
         case Node::Kind::IsNotNull:
@@ -325,13 +325,13 @@ bool TFilter::Eval(int index, const std::uint8_t* block) const {
             std::string_view a, b;
             if (n.left.kind == K::Field) {
                 if (detail::CellIsNull(n.left.slot, block)) return false;
-                a = detail::CellText(n.left.slot, block);
+                a = detail::CellText(n.left.slot, block, texts);
             } else {
                 a = n.left.text;
             }
             if (n.right.kind == K::Field) {
                 if (detail::CellIsNull(n.right.slot, block)) return false;
-                b = detail::CellText(n.right.slot, block);
+                b = detail::CellText(n.right.slot, block, texts);
             } else {
                 b = n.right.text;
             }

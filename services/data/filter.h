@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/data/text_heap.h"
+
 #include "services/data/dataset.h"
 
 namespace svc {
@@ -38,7 +40,8 @@ class TFilter {
     static std::shared_ptr<const TFilter> Compile(std::string_view text,
                                                   const FilterFieldResolver& resolve);
 
-    bool Matches(const std::uint8_t* block) const;
+    // texts: the heap of the block's table.
+    bool Matches(const std::uint8_t* block, const detail::TextHeap& texts) const;
     const std::string& Text() const { return text_; }
 
     enum class Cmp { Eq, Ne, Lt, Gt, Le, Ge };
@@ -57,7 +60,7 @@ class TFilter {
 
   private:
     friend class FilterParser;
-    bool Eval(int node, const std::uint8_t* block) const;
+    bool Eval(int node, const std::uint8_t* block, const detail::TextHeap& texts) const;
     std::string text_;
     std::vector<Node> nodes_;
     int root_ = -1;

@@ -15,12 +15,13 @@ namespace {
 
 using nlohmann::json;
 
-json CellToJson(const detail::FieldSlot& s, const std::uint8_t* block) {
+json CellToJson(const detail::FieldSlot& s, const std::uint8_t* block,
+                const detail::TextHeap& texts) {
     if (detail::CellIsNull(s, block)) return nullptr;
     switch (s.type) {
         case FieldType::String:
         case FieldType::FixedString:
-            return std::string(detail::CellText(s, block));
+            return std::string(detail::CellText(s, block, texts));
         case FieldType::Float:
             return detail::CellNumber(s, block);
         case FieldType::Date:
@@ -345,7 +346,7 @@ json TClientDataSet::ToPacket(PacketRows which) const {
             json row = json::array();
             auto& arr = row.get_ref<json::array_t&>();
             arr.reserve(slots.size());
-            for (auto* s : slots) arr.push_back(CellToJson(*s, block));
+            for (auto* s : slots) arr.push_back(CellToJson(*s, block, m.texts));
             out.push_back(std::move(row));
         };
         if (which == PacketRows::All) {

@@ -25,6 +25,7 @@ struct Column {
 struct PacketSource {
     std::vector<Column> columns;
     std::vector<const std::uint8_t*> rows;
+    const detail::TextHeap* texts = nullptr;  // of the rows' long texts
 };
 
 char* WriteDigits(char* p, int value, int width) {
@@ -245,7 +246,7 @@ void AppendPacketRow(std::string& out, const PacketSource& src, const std::uint8
         if (detail::CellIsNull(s, block)) {
             out += "null";
         } else if (s.type == FieldType::String || s.type == FieldType::FixedString) {
-            AppendJsonString(out, detail::CellText(s, block));
+            AppendJsonString(out, detail::CellText(s, block, *src.texts));
         } else if (s.type == FieldType::Float) {
             AppendJsonNumber(out, detail::CellNumber(s, block));
         } else {
@@ -361,7 +362,8 @@ void TClientDataSet::WriteRecordsJson(const std::function<void(std::string_view)
         for (ObjectColumn& col : columns) {
             const detail::FieldSlot& s = *col.slot;
             const bool null = detail::CellIsNull(s, block);
-            const std::string_view value = col.text && !null ? detail::CellText(s, block) : "";
+            const std::string_view value =
+                col.text && !null ? detail::CellText(s, block, *src.texts) : "";
             p = out.Room(col.key.size() + JsonStringRoom(value.size()) + kSlack);
             p = col.WriteKey(p);
             if (null) {
@@ -416,7 +418,7 @@ std::vector<std::uint8_t> TClientDataSet::ToMsgPack(PacketRows which) const {
             if (detail::CellIsNull(s, block)) {
                 out.Nil();
             } else if (s.type == FieldType::String || s.type == FieldType::FixedString) {
-                out.Str(detail::CellText(s, block));
+                out.Str(detail::CellText(s, block, *src.texts));
             } else if (s.type == FieldType::Float) {
                 out.Float(detail::CellNumber(s, block));
             } else {
@@ -431,6 +433,7 @@ std::vector<std::uint8_t> TClientDataSet::ToMsgPack(PacketRows which) const {
 
 static PacketSource Gather(TClientDataSet::Impl& m, PacketRows which) {
     PacketSource src;
+    src.texts = &m.texts;
     bool active = m.ds.Active();
     for (auto& f : m.fields) {
         const detail::FieldSlot& slot = TClientDataSet::Impl::SlotOf(*f);

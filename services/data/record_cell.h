@@ -14,19 +14,18 @@
 namespace svc::detail {
 
 // A text field keeps `size` characters, and in UTF-8 a character takes up to 4 bytes. A
-// cell is one length byte and room for `size` bytes up to kInlineTextRoom; a longer text
-// goes to the table's heap at its length and the cell points to it. So a wide field costs
-// a record what its text holds, not what the field declares.
+// cell is one length byte and room for `size` bytes, at least 4 and at most
+// kInlineTextRoom; a longer text goes to the table's heap at its length and the cell holds
+// its handle. So a field costs a record what its text holds, not what the field declares.
 
 inline constexpr std::uint32_t kInlineTextRoom = 24;
 inline constexpr std::uint8_t kStoredMark = 0xFF;  // length byte of a text in the heap
 static_assert(kInlineTextRoom < kStoredMark);
 
-// Bytes of a text cell's room: at least enough for a pointer, or for every character of
-// the smallest sizes.
+// Bytes of a text cell's room: enough for a handle, which is enough for any one character.
 inline std::uint32_t TextRoom(int size) {
-    const auto n = static_cast<std::uint32_t>(size);
-    return n >= 8 ? std::min(n, kInlineTextRoom) : std::min(4 * n, 8u);
+    return std::clamp(static_cast<std::uint32_t>(size), std::uint32_t{sizeof(std::uint32_t)},
+                      kInlineTextRoom);
 }
 inline constexpr int kLengthBytes = 1;
 
@@ -40,13 +39,15 @@ inline bool CellIsNull(const FieldSlot& s, const std::uint8_t* block) {
     return (block[s.nullBit >> 3] & (1u << (s.nullBit & 7))) == 0;
 }
 
-inline std::string_view CellText(const FieldSlot& s, const std::uint8_t* block) {
+// heap: the one the cell was written with (the table's, or its calculated fields').
+inline std::string_view CellText(const FieldSlot& s, const std::uint8_t* block,
+                                 const TextHeap& heap) {
     const auto len = TextLength(s, block);
     const std::uint8_t* text = block + s.offset + kLengthBytes;
     if (len == kStoredMark) {
-        const std::uint8_t* kept;
-        std::memcpy(&kept, text, sizeof kept);
-        return TextHeap::Read(kept);
+        std::uint32_t handle;
+        std::memcpy(&handle, text, sizeof handle);
+        return heap.Text(handle);
     }
     return {reinterpret_cast<const char*>(text), len};
 }
@@ -63,8 +64,8 @@ inline void CellSetText(const FieldSlot& s, std::uint8_t* block, std::string_vie
                         TextHeap& heap) {
     std::uint8_t* p = block + s.offset;
     if (text.size() > TextRoom(s.size)) {
-        const std::uint8_t* kept = heap.Keep(text);
-        std::memcpy(p + kLengthBytes, &kept, sizeof kept);
+        const std::uint32_t handle = heap.Keep(text);
+        std::memcpy(p + kLengthBytes, &handle, sizeof handle);
         p[0] = kStoredMark;
     } else {
         std::memmove(p + kLengthBytes, text.data(), text.size());  // it may be the cell's own

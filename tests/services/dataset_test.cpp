@@ -132,10 +132,12 @@ TEST(TextSize, AFieldKeepsItsSizeInCharactersThroughEveryUseOfTheTable) {
     t.Last();
     EXPECT_EQ(t.FieldByName("DSMESSAGE").AsString(), cases[1].full);
     t.SetIndexFieldName("");
-    t.SetFilter("NMRAZSOCCLIE = '" + cases[0].full + "'");
-    t.SetFiltered(true);
-    EXPECT_EQ(t.RecordCount(), 1);
-    t.SetFiltered(false);
+    for (const Case& c : {cases[0], cases[3]}) {  // kept beside the record, in either cell
+        t.SetFilter(std::string(c.field) + " = '" + c.full + "'");
+        t.SetFiltered(true);
+        EXPECT_EQ(t.RecordCount(), 1) << c.field;
+        t.SetFiltered(false);
+    }
 
     t.EmptyDataSet();
     fill();
