@@ -1,5 +1,6 @@
 #include "server/methods/boleto_match.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,35 +44,38 @@ BoletoMatch::BoletoMatch(ReceivablesStore& store, const std::string& company,
     auto join = [](const std::string& branch, const std::string& number) {
         return branch + '|' + number;
     };
-    std::vector<std::string> keys(staged.size());
+    // Each distinct key once, with its place among those asked for; each record by that place.
+    constexpr std::size_t kNone = SIZE_MAX;
+    std::vector<std::size_t> keyOf(staged.size(), kNone);
     std::vector<BoletoKey> wanted;
-    std::unordered_set<std::string> seen;
-    seen.reserve(staged.size());
+    std::unordered_map<std::string, std::size_t> placeOf;
+    placeOf.reserve(staged.size());
     for (std::size_t i = 0; i < staged.size(); ++i) {
         if (staged[i].number.empty()) continue;
         BoletoKey key{
             NormalizeCode(staged[i].branch.empty() ? defaultBranch : staged[i].branch.str(), 4),
             NormalizeCode(staged[i].number, 10)};
-        keys[i] = join(key.branch, key.number);
-        if (seen.insert(keys[i]).second) wanted.push_back(std::move(key));
+        auto [at, added] = placeOf.try_emplace(join(key.branch, key.number), wanted.size());
+        keyOf[i] = at->second;
+        if (added) wanted.push_back(std::move(key));
     }
-    std::unordered_map<std::string, const Boleto*> byKey;
-    byKey.reserve(wanted.size());
+    std::vector<const Boleto*> byPlace(wanted.size(), nullptr);
     std::unordered_map<std::string, bool> visibleCompanies{{company, true}};
     for (Boleto& b : store.BoletosByKey(wanted, lock)) {
         auto [seen, first] = visibleCompanies.try_emplace(b.company, false);
         if (first) seen->second = visible(b.company);
         if (!seen->second) continue;
+        const auto at = placeOf.find(join(b.branch, b.number));
+        if (at == placeOf.end()) continue;  // the store answers only what was asked
         boletos_.push_back(std::move(b));
-        byKey[join(boletos_.back().branch, boletos_.back().number)] = &boletos_.back();
+        byPlace[at->second] = &boletos_.back();
     }
 
     std::vector<std::string> ourNumbers;
     std::unordered_set<std::string> askedFor;
     for (std::size_t i = 0; i < staged.size(); ++i) {
-        auto it = keys[i].empty() ? byKey.end() : byKey.find(keys[i]);
-        if (it != byKey.end()) {
-            found_[i] = it->second;
+        if (keyOf[i] != kNone && byPlace[keyOf[i]]) {
+            found_[i] = byPlace[keyOf[i]];
             continue;
         }
         const std::string key = OurNumberKey(staged[i].ourNumber);
@@ -82,8 +86,9 @@ BoletoMatch::BoletoMatch(ReceivablesStore& store, const std::string& company,
     std::unordered_map<std::string, std::vector<const Boleto*>> byOurNumber;
     for (Boleto& b : store.BoletosByOurNumber(company, ourNumbers, lock)) {
         const Boleto* held;
-        if (auto it = byKey.find(join(b.branch, b.number)); it != byKey.end()) {
-            held = it->second;
+        const auto at = placeOf.find(join(b.branch, b.number));
+        if (at != placeOf.end() && byPlace[at->second]) {
+            held = byPlace[at->second];
         } else {
             boletos_.push_back(std::move(b));
             held = &boletos_.back();

@@ -86,15 +86,18 @@ std::vector<Boleto> ReceivablesStore::ReadBoletos(svc::db::Statement& statement)
 
 std::vector<Boleto> ReceivablesStore::BoletosByKey(const std::vector<BoletoKey>& keys, bool lock) {
     if (keys.empty()) return {};
-    // Branches and numbers go as two lists; the few pairs not asked for are dropped here.
+    // Branches and numbers go as two lists; with more than one branch, the few pairs not
+    // asked for are dropped here.
     std::vector<std::string> branches, numbers;
+    numbers.reserve(keys.size());
     std::unordered_set<std::string> seenBranches;
-    std::unordered_set<std::string> wanted;
     for (const BoletoKey& key : keys) {
         if (seenBranches.insert(key.branch).second) branches.push_back(key.branch);
         numbers.push_back(key.number);
-        wanted.insert(key.branch + '|' + key.number);
     }
+    std::unordered_set<std::string> wanted;
+    if (branches.size() > 1)
+        for (const BoletoKey& key : keys) wanted.insert(key.branch + '|' + key.number);
     auto statement =
         db_.Prepare("SELECT " + BoletoColumns(Dialect()) +
                     " FROM BOLETOREC b JOIN CLIENTE c ON c.CDCLIENTE = b.CDCLIENTE"
