@@ -30,8 +30,18 @@ class SQLiteStatement : public Statement {
         if (std::holds_alternative<std::nullptr_t>(value)) {
             rc = sqlite3_bind_null(stmt_, position);
         } else if (const auto* text = std::get_if<std::string>(&value)) {
-            rc = sqlite3_bind_text(stmt_, position, text->data(), static_cast<int>(text->size()),
-                                   SQLITE_TRANSIENT);
+            // Copied into the statement's own buffer for the position, whose room stays
+            // from row to row: SQLite then binds it as it is instead of allocating a copy
+            // of every text of every row.
+            if (static_cast<std::size_t>(position) <= texts_.size()) {
+                std::string& kept = texts_[position - 1];
+                kept.assign(*text);
+                rc = sqlite3_bind_text(stmt_, position, kept.data(), static_cast<int>(kept.size()),
+                                       SQLITE_STATIC);
+            } else {  // no such place: SQLite says so
+                rc = sqlite3_bind_text(stmt_, position, text->data(),
+                                       static_cast<int>(text->size()), SQLITE_TRANSIENT);
+            }
         } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
             rc = sqlite3_bind_int64(stmt_, position, *number);
         } else {
@@ -97,6 +107,8 @@ class SQLiteStatement : public Statement {
     // hundred thousand).
     void MapPositions() {
         const int count = sqlite3_bind_parameter_count(stmt_);
+        // Sized once: a bound text's buffer must not move (a short one lives in its string).
+        texts_.resize(static_cast<std::size_t>(count));
         for (int position = 1; position <= count; ++position) {
             const char* name = sqlite3_bind_parameter_name(stmt_, position);
             if (!name || name[0] != '$') continue;
@@ -123,6 +135,7 @@ class SQLiteStatement : public Statement {
 
     sqlite3* db_;
     sqlite3_stmt* stmt_;
+    std::vector<std::string> texts_;  // bound texts by position, alive while bound; never resized
     bool started_ = false;
     bool done_ = false;
     std::int64_t changes_ = 0;

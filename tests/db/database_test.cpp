@@ -153,6 +153,23 @@ TEST(SQLiteParameters, EachNumberBindsItsOwnPlaceholders) {
     ASSERT_TRUE(plain->Step());
     EXPECT_EQ(plain->Text(0), "xy");
     EXPECT_THROW(plain->Bind(3, std::string("z")), DbError);
+
+    // Rows bound one after another keep each text, short or long, whatever the one before.
+    db->ExecuteScript("CREATE TABLE T (A TEXT, B TEXT)");
+    auto insert = db->Prepare("INSERT INTO T (A, B) VALUES ($1, $2)");
+    const std::string longText(300, 'x');
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"a", longText}, {longText + "y", "b"}, {"", "c"}, {"d", ""}};
+    for (const auto& [a, b] : rows) {
+        insert->BindAll({a, b});
+        insert->Run();
+    }
+    auto read = db->Prepare("SELECT A, B FROM T ORDER BY rowid");
+    for (const auto& [a, b] : rows) {
+        ASSERT_TRUE(read->Step());
+        EXPECT_EQ(read->Text(0), a);
+        EXPECT_EQ(read->Text(1), b);
+    }
 }
 
 TEST(DatabaseUrl, SchemesAndRedaction) {
