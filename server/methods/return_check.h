@@ -83,7 +83,7 @@ class ReturnCheck {
     std::optional<BoletoMatch> match_;
     OccurrenceBook book_;
     bool adjustmentTypesSet_ = false;
-    std::unordered_set<const Boleto*> settledHere_;
+    std::unordered_set<const Boleto*> settledHere_;  // closed for the lines after
     std::vector<CheckedBoleto> checked_;
 };
 

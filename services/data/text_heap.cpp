@@ -21,6 +21,7 @@ std::uint8_t* Write(std::uint8_t* at, std::string_view text) {
 }  // namespace
 
 TextHeap& TextHeap::operator=(TextHeap&& other) noexcept {
+    if (this == &other) return *this;
     chunks_ = std::move(other.chunks_);
     kept_ = std::move(other.kept_);
     chunkBytes_ = other.chunkBytes_;

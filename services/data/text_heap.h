@@ -26,7 +26,7 @@ class TextHeap {
         std::memcpy(&length, kept, sizeof length);
         return {reinterpret_cast<const char*>(kept + sizeof length), length};
     }
-    // Drops every text; the first chunk stays for the next ones.
+    // Drops every text; the chunk being filled stays for the next ones.
     void Clear();
 
   private:
