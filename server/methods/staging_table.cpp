@@ -55,22 +55,13 @@ void RequireStagingFields(svc::TClientDataSet& table) {
 
 }  // namespace
 
-StagingTable::StagingTable(const rpc::PacketArg& packet, std::function<void(StagedBoleto&&)> each)
-    : packet_(packet), each_(std::move(each)) {
+StagingTable::StagingTable(const rpc::PacketArg& packet, const Sink& each) : packet_(packet) {
     if (const auto text = packet.Text()) slices_ = PacketSlices::Of(*text);
-    LoadPacketSlices(table_, packet_, slices_, RequireStagingFields, [this](std::size_t first) {
-        // Sized once: a large return would otherwise be copied as the vector grows.
-        if (first == 0 && !each_)
-            boletos_.reserve(slices_ ? slices_->Rows()
-                                     : static_cast<std::size_t>(table_.RecordCount()));
-        ReadBoletos(static_cast<int>(first), each_ ? each_ : Sink([this](StagedBoleto&& s) {
-                        boletos_.push_back(std::move(s));
-                    }));
-    });
+    LoadPacketSlices(table_, packet_, slices_, RequireStagingFields,
+                     [&](std::size_t first) { ReadBoletos(static_cast<int>(first), each); });
 }
 
-void StagingTable::ReadEach(const rpc::PacketArg& packet,
-                            const std::function<void(StagedBoleto&&)>& each) {
+void StagingTable::ReadEach(const rpc::PacketArg& packet, const Sink& each) {
     const StagingTable reading(packet, each);
 }
 
@@ -135,7 +126,6 @@ std::size_t StagingTable::AnswerSizeHint() const {
 }
 
 void StagingTable::Complete(const Judge& judge, std::string& answer) {
-    std::vector<StagedBoleto>().swap(boletos_);
     std::size_t index = 0;
     if (!slices_) {
         CompleteRows(judge, index, 0);
